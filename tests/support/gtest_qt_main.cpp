@@ -1,0 +1,10 @@
+// GoogleTest entry point with a Qt application object, so that tests can run coroutines, timers and
+// child processes on a real event loop.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
