@@ -1,0 +1,73 @@
+#include "stats_scrape.h"
+
+#include "command.grpc.pb.h"
+#include "command_line.h"
+#include "traffic_totals.h"
+
+#include <grpc/support/log.h>
+#include <grpc/support/time.h>
+#include <grpcpp/grpcpp.h>
+#include <string>
+
+namespace tallyvex {
+namespace {
+
+namespace api = v2ray::core::app::stats::command;
+
+// Anything longer is as good as no limit, and adding it to the clock would overflow.
+constexpr std::int64_t kLongestTimeoutSeconds = std::int64_t{100} * 365 * 24 * 3600;
+
+gpr_timespec deadlineAfter(std::int64_t seconds) {
+    if (seconds > kLongestTimeoutSeconds)
+        return gpr_inf_future(GPR_CLOCK_MONOTONIC);
+    return gpr_time_add(gpr_now(GPR_CLOCK_MONOTONIC), gpr_time_from_seconds(seconds, GPR_TIMESPAN));
+}
+
+// The engine reads the last line on standard error as the uptime, so the library must not add lines.
+void dropLibraryLog(gpr_log_func_args*) {}
+
+std::shared_ptr<grpc::Channel> openChannel(const std::string& endpoint) {
+    grpc::ChannelArguments arguments;
+    // The engine sets http_proxy/https_proxy to the very core being measured while it is connected;
+    // taking them from the environment would send this request through that proxy.
+    arguments.SetInt(GRPC_ARG_ENABLE_HTTP_PROXY, 0);
+    // One attempt per call: a failed run is simply repeated by the engine a second later.
+    arguments.SetInt(GRPC_ARG_ENABLE_RETRIES, 0);
+    return grpc::CreateCustomChannel(endpoint, grpc::InsecureChannelCredentials(), arguments);
+}
+
+} // namespace
+
+void scrapeAndReport(const Options& opts, const std::function<void(std::string_view)>& writeLine) {
+    if (opts.ScrapeTimeoutInSeconds <= 0)
+        return;
+    gpr_set_log_function(dropLibraryLog);
+    const gpr_timespec deadline = deadlineAfter(opts.ScrapeTimeoutInSeconds);
+
+    const auto channel = openChannel(opts.V2RayEndpoint);
+    if (!channel->WaitForConnected(deadline))
+        return;
+    const auto stub = api::StatsService::NewStub(channel);
+
+    api::QueryStatsResponse counters;
+    {
+        grpc::ClientContext context;
+        context.set_deadline(deadline);
+        if (!stub->QueryStats(&context, api::QueryStatsRequest(), &counters).ok())
+            return;
+    }
+    TrafficTotals totals;
+    for (const auto& stat : counters.stat())
+        totals.add(stat.name(), stat.value());
+    writeLine("uplink " + std::to_string(totals.uplink()) + "\n");
+    writeLine("downlink " + std::to_string(totals.downlink()) + "\n");
+
+    api::SysStatsResponse system;
+    grpc::ClientContext context;
+    context.set_deadline(deadline);
+    if (!stub->GetSysStats(&context, api::SysStatsRequest(), &system).ok())
+        return;
+    writeLine("duration " + std::to_string(system.uptime()) + "\n");
+}
+
+} // namespace tallyvex
