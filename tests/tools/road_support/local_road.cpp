@@ -1,0 +1,59 @@
+#include "local_road.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QTcpSocket>
+
+namespace roadtest {
+
+quint16 freeLocalPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+bool isListening(quint16 port) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    // A refused connection on loopback answers at once; the limit is only a guard.
+    return socket.waitForConnected(1000);
+}
+
+LocalHttpServer::LocalHttpServer(qint64 size) : m_body(size, 'z') {
+    m_server.listen(QHostAddress::LocalHost, 0);
+    connect(&m_server, &QTcpServer::newConnection, this, &LocalHttpServer::answer);
+}
+
+QString LocalHttpServer::url() const {
+    return QStringLiteral("http://127.0.0.1:%1/payload").arg(port());
+}
+
+void LocalHttpServer::answer() {
+    while (auto* socket = m_server.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            if (!socket->readAll().contains("\r\n\r\n")) {
+                return;
+            }
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n"
+                          "Content-Length: " +
+                          QByteArray::number(m_body.size()) + "\r\n\r\n");
+            socket->write(m_body);
+            socket->disconnectFromHost();
+        });
+    }
+}
+
+QCoro::Task<std::optional<QByteArray>> downloadThroughSocks(quint16 proxyPort, QString url) {
+    QNetworkAccessManager manager;
+    manager.setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), proxyPort));
+    std::unique_ptr<QNetworkReply> reply(co_await manager.get(QNetworkRequest(QUrl(url))));
+    if (reply->error() != QNetworkReply::NoError) {
+        co_return std::nullopt;
+    }
+    co_return reply->readAll();
+}
+
+} // namespace roadtest
