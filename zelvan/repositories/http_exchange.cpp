@@ -1,0 +1,50 @@
+#include "repositories/http_exchange.h"
+
+#include <QSslSocket>
+#include <QTcpSocket>
+
+namespace zelvan {
+
+HttpExchange::HttpExchange(bool tls, QObject* parent)
+    : QObject(parent), m_socket(tls ? new QSslSocket(this) : new QTcpSocket(this)), m_tls(tls) {
+    auto sendRequest = [this] {
+        m_socket->write(m_request);
+    };
+    if (tls)
+        connect(static_cast<QSslSocket*>(m_socket), &QSslSocket::encrypted, this, sendRequest);
+    else
+        connect(m_socket, &QTcpSocket::connected, this, sendRequest);
+    connect(m_socket, &QTcpSocket::readyRead, this, [this] { m_received += m_socket->readAll(); });
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
+        m_received += m_socket->readAll();
+        finish(QString());
+    });
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        // The server closing the connection is how an answer ends; whether it is whole is judged later.
+        if (error == QAbstractSocket::RemoteHostClosedError) {
+            m_received += m_socket->readAll();
+            finish(QString());
+        } else {
+            finish(m_socket->errorString());
+        }
+    });
+}
+
+void HttpExchange::start(const QString& host, quint16 port, QByteArray request) {
+    m_request = std::move(request);
+    if (m_tls)
+        static_cast<QSslSocket*>(m_socket)->connectToHostEncrypted(host, port);
+    else
+        m_socket->connectToHost(host, port);
+}
+
+void HttpExchange::finish(const QString& error) {
+    if (m_done)
+        return;
+    m_done = true;
+    m_error = error;
+    m_request.clear();
+    emit done();
+}
+
+} // namespace zelvan

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QTcpSocket;
+
+namespace zelvan {
+
+/// One request written to a fresh socket and everything read back until the server closes it.
+class HttpExchange : public QObject {
+    Q_OBJECT
+public:
+    explicit HttpExchange(bool tls, QObject* parent = nullptr);
+
+    void start(const QString& host, quint16 port, QByteArray request);
+
+    bool isDone() const { return m_done; }
+    const QByteArray& received() const { return m_received; }
+    /// Empty unless the transport failed before the server closed the connection.
+    const QString& errorText() const { return m_error; }
+
+signals:
+    void done();
+
+private:
+    void finish(const QString& error);
+
+    QTcpSocket* m_socket;
+    bool m_tls;
+    bool m_done = false;
+    QByteArray m_request;
+    QByteArray m_received;
+    QString m_error;
+};
+
+} // namespace zelvan

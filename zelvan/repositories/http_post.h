@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QUrl>
+
+namespace zelvan {
+
+struct HttpAnswer {
+    int status = 0;
+    QByteArray body;
+};
+
+/// One HTTP/1.1 POST over a connection of its own, sent exactly once. The request target is the URL's
+/// path as written, so a doubled slash reaches the server as it stands (Qt's network access manager
+/// would merge it, and would also resend a request whose connection closed early). Besides the given
+/// Content-Type it sends only what HTTP itself needs: Host, Content-Length and "Connection: close".
+/// Plain HTTP and HTTPS. Redirects are not followed.
+///
+/// Raises BackendTransportError when no complete answer arrives.
+QCoro::Task<HttpAnswer> postOnce(QUrl url, QByteArray contentType, QByteArray body);
+
+/// Reads a whole HTTP/1.1 answer (status line, headers, body by Content-Length, chunks or up to the
+/// end); raises BackendTransportError when it is incomplete or malformed.
+HttpAnswer parseHttpAnswer(const QByteArray& raw);
+
+} // namespace zelvan
