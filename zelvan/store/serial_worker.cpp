@@ -1,0 +1,32 @@
+#include "store/serial_worker.h"
+
+#include <QMetaObject>
+
+namespace zelvan::store {
+
+SerialWorker::SerialWorker() : m_workerSide(std::make_unique<QObject>()), m_homeSide(std::make_unique<QObject>()) {
+    m_thread.setObjectName(QStringLiteral("zelvan.store.writer"));
+    m_workerSide->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+SerialWorker::~SerialWorker() {
+    // Queued behind every job given so far, so those still run.
+    QMetaObject::invokeMethod(
+        m_workerSide.get(), [this] { m_thread.quit(); }, Qt::QueuedConnection);
+    m_thread.wait();
+}
+
+void SerialWorker::post(std::function<void()> job, std::function<void()> done) {
+    // Events posted to one receiver arrive in the order they were posted: this keeps jobs, and the
+    // follow-ups on the maker's side, in call order.
+    QMetaObject::invokeMethod(
+        m_workerSide.get(),
+        [job = std::move(job), done = std::move(done), home = m_homeSide.get()]() mutable {
+            job();
+            QMetaObject::invokeMethod(home, std::move(done), Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace zelvan::store
