@@ -1,5 +1,5 @@
 #include "base64_encode.h"
-#include "errors/v2ray_parser_error.h"
+#include "expect_parse_uri.h"
 #include "parser/parser_ss.h"
 #include "parser/parser_ssr.h"
 #include "utils/decode_errors.h"
@@ -57,12 +57,7 @@ TEST(Shadowsocks, RejectsWithParseUri) {
     for (const std::string& link : {"ss://" + base64Encode("aes-256-gcm:secret") + "@h.example.com:8388",
                                     std::string("ss://h.example.com:1"), std::string("ss://a:b@h:port"),
                                     std::string("ss://a:b@h:1?mode=%zz"), std::string("")}) {
-        try {
-            ParserSS::parse(link);
-            ADD_FAILURE() << "accepted " << link;
-        } catch (const V2rayParserError& error) {
-            EXPECT_EQ(error.type(), V2rayParserErrorType::parseURI) << link;
-        }
+        expectParseUriError(ParserSS::parse, link);
     }
 }
 
@@ -109,12 +104,7 @@ TEST(ShadowsocksR, SplitsAtQuestionMarkOrRemarks) {
     for (const std::string& link :
          {"ssr://" + main, "ssr://" + main + "?a?b", "ssr://" + main + "remarks=remarks=", std::string("ssr://"),
           std::string("ssr")}) {
-        try {
-            ParserSSR::parse(link);
-            ADD_FAILURE() << "accepted " << link;
-        } catch (const V2rayParserError& error) {
-            EXPECT_EQ(error.type(), V2rayParserErrorType::parseURI) << link;
-        }
+        expectParseUriError(ParserSSR::parse, link);
     }
 }
 
@@ -176,12 +166,7 @@ TEST(ShadowsocksR, DecodingFailures) {
 
     for (const char* link : {"ssr://h:x443:origin:none:plain:cHc=?", "ssr://h:1:origin:none:plain:cHc*?",
                              "ssr://h:1:origin:none:plain:cHc=?obfsparam=a", "ssr://h:1:o:none:http_simple%?"}) {
-        try {
-            ParserSSR::parse(link);
-            ADD_FAILURE() << "accepted " << link;
-        } catch (const V2rayParserError& error) {
-            EXPECT_EQ(error.type(), V2rayParserErrorType::parseURI) << link;
-        }
+        expectParseUriError(ParserSSR::parse, link);
     }
 }
 

@@ -1,5 +1,5 @@
 #include "case_name.h"
-#include "errors/v2ray_parser_error.h"
+#include "expect_parse_uri.h"
 #include "parser/parser_trojan.h"
 #include "parser/parser_vless.h"
 #include "utils/decode_errors.h"
@@ -130,8 +130,8 @@ TEST(Trojan, ReadsOnlyItsOwnStreamKeys) {
 
 TEST(VlessAndTrojan, TextThatIsNoUriRaisesParseUri) {
     for (const char* link : {"vless://id@host:port", "vless://id@[::1", "vless://id@ho st:1"}) {
-        EXPECT_THROW(ParserVless::parse(link), V2rayParserError) << link;
-        EXPECT_THROW(ParserTrojan::parse(link), V2rayParserError) << link;
+        expectParseUriError(ParserVless::parse, link);
+        expectParseUriError(ParserTrojan::parse, link);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "base64_encode.h"
 #include "case_name.h"
 #include "errors/v2ray_parser_error.h"
+#include "expect_parse_uri.h"
 #include "parser/parser_vmess.h"
 #include "parser/parser_wireguard.h"
 #include "utils/decode_errors.h"
@@ -249,12 +250,7 @@ class WireguardRejects : public testing::TestWithParam<RejectCase> {};
 
 TEST_P(WireguardRejects, WithParseUriError) {
     testing::internal::CaptureStdout();
-    try {
-        ParserWireguard::parse(GetParam().link);
-        ADD_FAILURE() << "accepted " << GetParam().link;
-    } catch (const V2rayParserError& error) {
-        EXPECT_EQ(error.type(), V2rayParserErrorType::parseURI);
-    }
+    expectParseUriError(ParserWireguard::parse, GetParam().link);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
