@@ -125,9 +125,31 @@ ordered_json V2raySingParser::config() const {
 }
 
 std::string V2raySingParser::json() const {
-    // Texts from a share link may hold bytes that are not UTF-8; they are written as U+FFFD so that the
-    // document is still valid JSON instead of failing to render.
-    return config().dump(2, ' ', false, ordered_json::error_handler_t::replace);
+    // The parts are rendered in place, one level deep, instead of being copied into config() first: the
+    // serializer behind ordered_json::dump takes the starting indentation. Texts from a share link may hold
+    // bytes that are not UTF-8; they are written as U+FFFD so that the document is still valid JSON.
+    const std::pair<const char*, const ordered_json*> parts[] = {{"log", &m_log},
+                                                                 {"dns", &m_dns},
+                                                                 {"ntp", &m_ntp},
+                                                                 {"inbounds", &m_inbounds},
+                                                                 {"outbounds", &m_outbounds},
+                                                                 {"route", &m_route},
+                                                                 {"experimental", &m_experimental}};
+    std::string text;
+    text.reserve(8192);
+    nlohmann::detail::serializer<ordered_json> serializer(nlohmann::detail::output_adapter<char>(text), ' ',
+                                                          ordered_json::error_handler_t::replace);
+    text += '{';
+    for (const auto& [name, part] : parts) {
+        if (text.size() > 1)
+            text += ',';
+        text += "\n  \"";
+        text += name;
+        text += "\": ";
+        serializer.dump(*part, true, false, 2, 2);
+    }
+    text += "\n}";
+    return text;
 }
 
 void V2raySingParser::addOutbound(ordered_json outbound) {
