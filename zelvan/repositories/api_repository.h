@@ -65,4 +65,10 @@ private:
     QString m_baseUrl;
 };
 
+/// The backend requests as the application context hands them to the screens.
+class BackendRepository final : public ApiRepostiory {
+public:
+    using ApiRepostiory::ApiRepostiory;
+};
+
 } // namespace zelvan

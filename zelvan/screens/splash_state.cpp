@@ -1,0 +1,152 @@
+#include "screens/splash_state.h"
+
+#include "app/app_context.h"
+#include "async/detached.h"
+#include "async/wait_at_most.h"
+#include "models/account_settings.h"
+#include "models/answer_fields.h"
+#include "repositories/api_repository.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
+#include <exception>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcSplash, "zelvan.splash")
+
+namespace zelvan {
+
+namespace {
+
+void setAccountFlags(AccountSettings& settings, bool isGB, bool isDay) {
+    settings.setFlag(QStringLiteral("isLogin"), true);
+    settings.setFlag(QStringLiteral("isGB"), isGB);
+    settings.setFlag(QStringLiteral("isDay"), isDay);
+    settings.setFlag(QStringLiteral("isActive"), true);
+}
+
+} // namespace
+
+SplashState::SplashState(QObject* parent) : ScreenState(parent) {}
+
+SplashState::SplashState(AppContext* context, AccountSettings* settings, QObject* parent)
+    : ScreenState(context, parent), m_settings(settings) {}
+
+AccountSettings& SplashState::settings() const {
+    return m_settings ? *m_settings : PrefAccountSettings::shared();
+}
+
+QString SplashState::appName() const {
+    return settings().text(QStringLiteral("app_name"));
+}
+
+QString SplashState::appLogo() const {
+    return settings().text(QStringLiteral("app_logo"));
+}
+
+void SplashState::setTimings(std::chrono::milliseconds detailsLimit, std::chrono::milliseconds homeDelay) {
+    m_detailsLimit = detailsLimit;
+    m_homeDelay = homeDelay;
+}
+
+void SplashState::contextReady() {
+    emit accountShown();
+    start();
+}
+
+void SplashState::start() {
+    detached(init());
+}
+
+QCoro::Task<ResultStatus> SplashState::getData(ApiRepostiory& api, AccountSettings& settings) {
+    try {
+        const auto answer = co_await api.details(settings.text(QStringLiteral("username")),
+                                                 settings.text(QStringLiteral("password")));
+        if (!answer)
+            co_return ResultStatus::error;
+        const std::string_view subscription = "subscription";
+        if (answer->resultIs("success")) {
+            storeAnswerFields(*answer, accountDetailsFields(), settings, subscription);
+            setAccountFlags(settings, true, true);
+            co_return ResultStatus::success;
+        }
+        if (answer->resultIs("EndGB")) {
+            storeAnswerFields(*answer, accountDetailsFields(), settings, subscription);
+            setAccountFlags(settings, false, true);
+            co_return ResultStatus::endGB;
+        }
+        if (answer->resultIs("logout"))
+            co_return ResultStatus::logout;
+        if (answer->resultIs("EndDay")) {
+            storeAnswerFields(*answer, accountDetailsFields(), settings, subscription);
+            setAccountFlags(settings, true, false);
+            co_return ResultStatus::endDay;
+        }
+        if (answer->resultIs("suspended")) {
+            storeAnswerFields(*answer, accountDetailsFields(), settings);
+            settings.setFlag(QStringLiteral("isActive"), false);
+            co_return ResultStatus::suspended;
+        }
+        co_return ResultStatus::error;
+    } catch (const std::exception& error) {
+        qCWarning(lcSplash) << "account details failed:" << error.what();
+        co_return ResultStatus::error;
+    }
+}
+
+QCoro::Task<void> SplashState::init() {
+    QPointer<SplashState> self(this);
+    if (!context() || !context()->backend())
+        throw std::logic_error("no backend in the application context");
+    AccountSettings& store = settings();
+    const std::optional<ResultStatus> answered =
+        co_await waitAtMost(getData(*context()->backend(), store), m_detailsLimit);
+    if (!self)
+        co_return;
+    const ResultStatus outcome = answered.value_or(ResultStatus::error);
+    m_outcome = outcome;
+    emit outcomeChanged();
+    emit accountShown();
+    qCInfo(lcSplash).noquote() << resultStatusText(outcome);
+
+    struct FirstRunToast {
+        ResultStatus outcome;
+        ToastStyle style;
+        QString text;
+    };
+    const FirstRunToast toasts[] = {
+        {ResultStatus::suspended, ToastStyle::warning, QStringLiteral("وارد شدید ولی اکانت شما مسدود میباشد")},
+        {ResultStatus::endDay, ToastStyle::warning, QStringLiteral("وارد شدید ولی زمان اشتراک ندارید")},
+        {ResultStatus::endGB, ToastStyle::warning, QStringLiteral("وارد شدید ولی حجم مصرفی ندارید")},
+        {ResultStatus::success, ToastStyle::success, QStringLiteral("با موفقیت وارد شدید")},
+    };
+    if (outcome == ResultStatus::logout) {
+        deleteAccount();
+        co_return;
+    }
+    for (const FirstRunToast& toast : toasts) {
+        if (toast.outcome != outcome || !store.fisrtTime())
+            continue;
+        emit toastRequested(toast.style, toast.text);
+        co_await store.setFisrtTime();
+        if (!self)
+            co_return;
+        break;
+    }
+    goHome();
+}
+
+void SplashState::goHome() {
+    QTimer::singleShot(m_homeDelay, this, [this] { emit replaceRequested(QStringLiteral("HomeScreen")); });
+}
+
+void SplashState::deleteAccount() {
+    emit toastRequested(ToastStyle::warning, QStringLiteral("اکانت شما حذف شده است"));
+    AccountSettings& store = settings();
+    store.setText(QStringLiteral("username"), QString());
+    store.setText(QStringLiteral("password"), QString());
+    emit replaceRequested(QStringLiteral("LoginPage"));
+}
+
+} // namespace zelvan
