@@ -2,6 +2,7 @@
 #include "stats_scrape.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
         writeTo(stderr, std::string(kVersionLine) + "\n");
         return 0;
     }
-    scrapeAndReport(line.opts, [](std::string_view text) { writeTo(stderr, text); });
-    return 0;
+    StatsScrape scrape(line.opts);
+    scrape.run([](std::string_view text) { writeTo(stderr, text); });
+    // Everything is written. Tearing gRPC down would join a dozen of its threads, which takes longer
+    // than the scrape itself; the process ends here without it.
+    std::_Exit(0);
 }

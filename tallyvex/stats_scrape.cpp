@@ -38,16 +38,18 @@ std::shared_ptr<grpc::Channel> openChannel(const std::string& endpoint) {
 
 } // namespace
 
-void scrapeAndReport(const Options& opts, const std::function<void(std::string_view)>& writeLine) {
-    if (opts.ScrapeTimeoutInSeconds <= 0)
+StatsScrape::StatsScrape(const Options& opts) : m_opts(opts) {}
+
+void StatsScrape::run(const LineWriter& writeLine) {
+    if (m_opts.ScrapeTimeoutInSeconds <= 0)
         return;
     gpr_set_log_function(dropLibraryLog);
-    const gpr_timespec deadline = deadlineAfter(opts.ScrapeTimeoutInSeconds);
+    const gpr_timespec deadline = deadlineAfter(m_opts.ScrapeTimeoutInSeconds);
 
-    const auto channel = openChannel(opts.V2RayEndpoint);
-    if (!channel->WaitForConnected(deadline))
+    m_channel = openChannel(m_opts.V2RayEndpoint);
+    if (!m_channel->WaitForConnected(deadline))
         return;
-    const auto stub = api::StatsService::NewStub(channel);
+    const auto stub = api::StatsService::NewStub(m_channel);
 
     api::QueryStatsResponse counters;
     {

@@ -1,0 +1,118 @@
+// Times whole runs of tallyvex (both calls) and of the core's own tool (one QueryStats call) against the
+// same running v2ray, and prints the median wall and CPU time of each and their ratio.
+//   tallyvex_whole_run_timing <tallyvex> [runs]
+#include "loopback.h"
+#include "real_core.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using tallyvex::testing::RealCore;
+
+struct Timing {
+    double wallMs;
+    double cpuMs;
+};
+
+double milliseconds(const timeval& time) {
+    return time.tv_sec * 1000.0 + time.tv_usec / 1000.0;
+}
+
+Timing timeOneRun(const std::vector<std::string>& command) {
+    std::vector<std::string> argv = command;
+    std::vector<char*> pointers;
+    for (auto& argument : argv)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", argv[0].c_str());
+        std::exit(1);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - start;
+    return {wall.count(), milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime)};
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct Series {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    void add(const Timing& timing) {
+        wall.push_back(timing.wallMs);
+        cpu.push_back(timing.cpuMs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <tallyvex> [runs]\n", argv[0]);
+        return 2;
+    }
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 50;
+    if (!RealCore::installed()) {
+        std::fprintf(stderr, "Debian's v2ray is not installed\n");
+        return 1;
+    }
+    RealCore core;
+    if (!core.waitUntilReady()) {
+        std::fprintf(stderr, "the core did not start\n");
+        return 1;
+    }
+    // Some traffic, so that the counters exist as they do while connected.
+    tallyvex::testing::LoopbackHttpServer web(50000);
+    tallyvex::testing::exchangeThroughSocks(core.socksPort(), web.port(), "GET / HTTP/1.0\r\n\r\n");
+
+    const std::vector<std::string> reader{argv[1], "-e", core.apiEndpoint(), "-t", "3"};
+    const std::vector<std::string> coreTool{tallyvex::testing::kCoreTool, "api", "--server=" + core.apiEndpoint(),
+                                            "StatsService.QueryStats", "pattern: \"\" reset: false"};
+    for (int i = 0; i < 3; ++i) { // warm the page cache for both programs
+        timeOneRun(reader);
+        timeOneRun(coreTool);
+    }
+    Series readerTimes;
+    Series toolTimes;
+    for (int i = 0; i < runs; ++i) { // interleaved, so that both see the same machine load
+        readerTimes.add(timeOneRun(reader));
+        toolTimes.add(timeOneRun(coreTool));
+    }
+
+    const double readerWall = median(readerTimes.wall);
+    const double readerCpu = median(readerTimes.cpu);
+    const double toolWall = median(toolTimes.wall);
+    const double toolCpu = median(toolTimes.cpu);
+    std::printf("%d runs each, medians\n", runs);
+    std::printf("%-34s wall %8.2f ms   cpu %8.2f ms\n", "tallyvex (QueryStats+GetSysStats)", readerWall,
+                readerCpu);
+    std::printf("%-34s wall %8.2f ms   cpu %8.2f ms\n", "v2ctl api (QueryStats)", toolWall, toolCpu);
+    std::printf("%-34s wall %8.3f      cpu %8.3f\n", "ratio tallyvex / v2ctl", readerWall / toolWall,
+                readerCpu / toolCpu);
+    return 0;
+}
