@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/toast_style.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace zelvan {
+
+class ScreenState;
+
+/// The C++ side of the root: chooses the first screen once and turns the requests of the open screens
+/// (screen_state.h) into what the root's QML shows: the screen stack, the toasts and the loading overlay.
+class FrameController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The frame is made once by main")
+    Q_PROPERTY(QString firstScreen READ firstScreen CONSTANT)
+    Q_PROPERTY(bool loadingShown READ loadingShown NOTIFY loadingShownChanged)
+    Q_PROPERTY(int toastDurationMs READ toastDurationMs CONSTANT)
+
+public:
+    /// `signedIn` is the stored "isLogin" as it reads at start-up.
+    explicit FrameController(bool signedIn, QObject* parent = nullptr);
+    ~FrameController() override;
+
+    QString firstScreen() const { return m_firstScreen; }
+    bool loadingShown() const { return m_loadingShown; }
+    int toastDurationMs() const { return 3000; }
+
+    /// Connects the requests of a screen's state; anything that is not a ScreenState is ignored.
+    Q_INVOKABLE void attach(QObject* state);
+
+signals:
+    void toastShown(const QString& style, const QString& text);
+    void replaceScreen(const QString& screenName);
+    void pushScreen(const QString& screenName);
+    void popScreen();
+    void loadingShownChanged();
+    void overlayToastShown(const QString& text, int durationMs);
+    /// The root's listener of the process-wide change notifier. Nothing notifies it in this client.
+    void rebuildRequested();
+
+private:
+    void showLoading(bool shown);
+    void configListen();
+
+    QString m_firstScreen;
+    bool m_loadingShown = false;
+};
+
+} // namespace zelvan

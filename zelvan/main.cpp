@@ -1,0 +1,136 @@
+// The client's entry point: the start-up in its fixed order, then the interface runs on its own.
+#include "app/app_context.h"
+#include "app/frame_controller.h"
+#include "app/window_preparation.h"
+#include "async/detached.h"
+#include "async/uncaught_errors.h"
+#include "platform/clock.h"
+#include "platform/desktop_url_opener.h"
+#include "platform/device_identifier.h"
+#include "platform/notification_facility.h"
+#include "platform/quick_window_manager.h"
+#include "store/pref.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+Q_IMPORT_QML_PLUGIN(ZelvanPlugin)
+Q_IMPORT_QML_PLUGIN(Zelvan_ClientPlugin)
+
+Q_LOGGING_CATEGORY(lcStartup, "zelvan.startup")
+
+namespace {
+
+using namespace zelvan;
+
+/// Everything that lives as long as the interface.
+struct Client {
+    QNetworkAccessManager network;
+    SystemClock clock;
+    SystemDeviceIdentifier deviceIdentifier;
+    DesktopUrlOpener urlOpener;
+    SilentNotificationFacility notifications;
+    QuickWindowManager windowManager;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<FrameController> frame;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+};
+
+/// Registers the bundled font files and makes "sans" name their family.
+void installFont() {
+    QString family;
+    for (const char* file : {":/fonts/ui-regular.ttf", ":/fonts/ui-bold.ttf"}) {
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        if (id >= 0 && family.isEmpty())
+            family = QFontDatabase::applicationFontFamilies(id).value(0);
+    }
+    if (family.isEmpty()) {
+        qCWarning(lcStartup) << "The bundled interface font could not be loaded";
+        return;
+    }
+    QFont::insertSubstitution(QStringLiteral("sans"), family);
+}
+
+void reportFirstFrame(QQuickWindow* window) {
+    // The start-up benchmark waits for this line. Frames are swapped on the render thread, so more than
+    // one queued call may arrive before the first one runs.
+    auto reported = std::make_shared<bool>(false);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [reported] {
+        if (std::exchange(*reported, true))
+            return;
+        qCInfo(lcStartup) << "first frame shown";
+    });
+}
+
+QCoro::Task<void> startUp(Client& client) {
+    co_await initializeNotification(client.notifications);
+
+    // A second copy of the client fails here: the running one holds the store's files locked.
+    co_await Pref::initializeStore();
+    const bool signedIn = Pref::isLogin();
+
+    co_await client.windowManager.ensureInitialized();
+    detached(prepareWindow(client.windowManager));
+
+    AppServices services;
+    services.pref = Pref::instance();
+    services.network = &client.network;
+    services.clock = &client.clock;
+    services.deviceIdentifier = &client.deviceIdentifier;
+    services.urlOpener = &client.urlOpener;
+    services.windowManager = &client.windowManager;
+    services.notifications = &client.notifications;
+    client.context = std::make_unique<AppContext>(services);
+    client.frame = std::make_unique<FrameController>(signedIn);
+
+    client.engine = std::make_unique<QQmlApplicationEngine>();
+    client.engine->setInitialProperties({{QStringLiteral("context"), QVariant::fromValue(client.context.get())},
+                                         {QStringLiteral("frame"), QVariant::fromValue(client.frame.get())}});
+    // Qt 6.4 has no loadFromModule yet: the module's files sit under its resource prefix.
+    client.engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    client.engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Zelvan/MyApp.qml")));
+    const auto roots = client.engine->rootObjects();
+    auto* window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+    if (!window)
+        throw std::runtime_error("The interface could not be started");
+    reportFirstFrame(window);
+    client.windowManager.setWindow(window);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zelvan"));
+    QApplication::setQuitOnLastWindowClosed(true);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    installFont();
+
+    Client client;
+    bool failed = false;
+    [](Client& c, bool& failure) -> QCoro::Task<void> {
+        try {
+            co_await startUp(c);
+        } catch (...) {
+            // A failed start-up step ends the program with its error; nothing later runs.
+            std::fprintf(stderr, "zelvan: %s\n", qPrintable(describeError(std::current_exception())));
+            failure = true;
+            QCoreApplication::exit(1);
+        }
+    }(client, failed);
+    if (failed)
+        return 1;
+    const int status = QApplication::exec();
+    client.engine.reset();
+    return status;
+}
