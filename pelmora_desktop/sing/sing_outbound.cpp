@@ -44,6 +44,6 @@ void SingOutbound::applyPacketEncoding(const Parser& record) {
         m_outbound["packet_encoding"] = *record.stream->packetEncoding;
 }
 
-bool namesServer(const std::string& address, int64_t port) {
+bool SingOutbound::namesServer(const std::string& address, int64_t port) {
     return !address.empty() && port != 0;
 }

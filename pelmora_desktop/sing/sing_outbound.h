@@ -2,6 +2,7 @@
 
 #include "parser/parser.h"
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -34,8 +35,9 @@ protected:
     /// Sets "packet_encoding" when the stream carries a non-empty one.
     void applyPacketEncoding(const Parser& record);
 
+    /// A record names a server when it has a non-empty address and a port other than 0; otherwise the
+    /// default outbound stays as it is.
+    static bool namesServer(const std::string& address, int64_t port);
+
     nlohmann::ordered_json m_outbound;
 };
-
-/// A record names a server when it has a non-empty address and a port other than 0.
-bool namesServer(const std::string& address, int64_t port);
