@@ -4,9 +4,11 @@
 #include "command_line.h"
 #include "traffic_totals.h"
 
+#include <absl/synchronization/mutex.h>
 #include <grpc/support/log.h>
 #include <grpc/support/time.h>
 #include <grpcpp/grpcpp.h>
+#include <malloc.h>
 #include <string>
 
 namespace tallyvex {
@@ -26,6 +28,14 @@ gpr_timespec deadlineAfter(std::int64_t seconds) {
 // The engine reads the last line on standard error as the uptime, so the library must not add lines.
 void dropLibraryLog(gpr_log_func_args*) {}
 
+// Start-up work that a process making two calls does not need. Debian builds Abseil with its mutex
+// deadlock detector on, which records every lock order in a graph; and every gRPC thread would get a
+// malloc arena of its own.
+void trimRuntime() {
+    absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
+    mallopt(M_ARENA_MAX, 1);
+}
+
 std::shared_ptr<grpc::Channel> openChannel(const std::string& endpoint) {
     grpc::ChannelArguments arguments;
     // The engine sets http_proxy/https_proxy to the very core being measured while it is connected;
@@ -44,6 +54,7 @@ void StatsScrape::run(const LineWriter& writeLine) {
     if (m_opts.ScrapeTimeoutInSeconds <= 0)
         return;
     gpr_set_log_function(dropLibraryLog);
+    trimRuntime();
     const gpr_timespec deadline = deadlineAfter(m_opts.ScrapeTimeoutInSeconds);
 
     m_channel = openChannel(m_opts.V2RayEndpoint);
