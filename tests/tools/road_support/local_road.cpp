@@ -5,13 +5,24 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QTcpSocket>
+#include <memory>
 
 namespace roadtest {
 
 quint16 freeLocalPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    return freeLocalPorts(1).front();
+}
+
+std::vector<quint16> freeLocalPorts(int count) {
+    // All probes stay open until every port is known, so no port is handed out twice.
+    std::vector<std::unique_ptr<QTcpServer>> probes;
+    std::vector<quint16> ports;
+    for (int i = 0; i < count; ++i) {
+        probes.push_back(std::make_unique<QTcpServer>());
+        probes.back()->listen(QHostAddress::LocalHost, 0);
+        ports.push_back(probes.back()->serverPort());
+    }
+    return ports;
 }
 
 bool isListening(quint16 port) {

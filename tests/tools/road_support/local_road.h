@@ -6,11 +6,15 @@
 #include <QString>
 #include <QTcpServer>
 #include <optional>
+#include <vector>
 
 namespace roadtest {
 
 /// A port on 127.0.0.1 that nothing listened on a moment ago.
 quint16 freeLocalPort();
+
+/// `count` different such ports.
+std::vector<quint16> freeLocalPorts(int count);
 
 /// Whether something accepts TCP connections on 127.0.0.1:`port` right now.
 bool isListening(quint16 port);
