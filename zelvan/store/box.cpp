@@ -25,6 +25,29 @@ std::optional<std::string> compactQuietly(BoxFile& file) {
     }
 }
 
+// g++ 12 may destroy twice a temporary that lives across a co_await (a lambda handed by value, a parameter
+// object of the awaited call). The coroutines here therefore build their jobs with these functions and
+// await only named tasks.
+auto openingJob(const std::filesystem::path& folder, const std::string& name,
+                const std::shared_ptr<const AdapterRegistry>& registry) {
+    return [folder, name, registry] {
+        return BoxFile::open(folder, name, registry);
+    };
+}
+
+auto appendingJob(std::shared_ptr<BoxFile> file, FrameEntry entry) {
+    return [file = std::move(file), entry = std::move(entry)] {
+        file->append({&entry, 1});
+        return compactQuietly(*file);
+    };
+}
+
+auto clearingJob(std::shared_ptr<BoxFile> file) {
+    return [file = std::move(file)] {
+        file->clear();
+    };
+}
+
 template <typename V> std::uint64_t nextIntegerKeyAfter(const std::map<BoxKey, V>& values) {
     std::uint64_t next = 0;
     for (const auto& [key, value] : values) {
@@ -46,8 +69,8 @@ Box::~Box() = default;
 
 QCoro::Task<std::unique_ptr<Box>> Box::open(std::shared_ptr<SerialWorker> worker, std::filesystem::path folder,
                                             std::string name, std::shared_ptr<const AdapterRegistry> registry) {
-    OpenedBox opened =
-        co_await worker->run([folder, name, registry] { return BoxFile::open(folder, name, registry); });
+    auto opening = worker->run(openingJob(folder, name, registry));
+    OpenedBox opened = co_await std::move(opening);
     if (opened.cutBytes > 0)
         qCWarning(lcStore) << "Box" << name.c_str() << "had a damaged tail of" << opened.cutBytes
                            << "bytes; it was cut off.";
@@ -72,26 +95,25 @@ std::size_t Box::size() const {
 }
 
 QCoro::Task<void> Box::put(BoxKey key, BoxValue value) {
-    // Everything up to the first suspension runs within the call: the memory changes before put returns.
-    const auto state = m_state;
-    const QPointer<Box> self(this);
-    const std::uint64_t writeNumber = state->nextWriteNumber++;
+    // Not a coroutine: the memory changes within the call, whether or not anyone awaits the task.
+    const std::uint64_t writeNumber = m_state->nextWriteNumber++;
     std::optional<Entry> previous;
-    if (const auto it = state->values.find(key); it != state->values.end())
+    if (const auto it = m_state->values.find(key); it != m_state->values.end())
         previous = it->second;
-    state->values.insert_or_assign(key, Entry{value, writeNumber});
+    m_state->values.insert_or_assign(key, Entry{value, writeNumber});
     if (const auto* number = std::get_if<std::uint32_t>(&key))
-        state->nextIntegerKey = std::max(state->nextIntegerKey, std::uint64_t(*number) + 1);
-    state->pending[key].push_back(PendingWrite{writeNumber, std::move(previous)});
+        m_state->nextIntegerKey = std::max(m_state->nextIntegerKey, std::uint64_t(*number) + 1);
+    m_state->pending[key].push_back(PendingWrite{writeNumber, std::move(previous)});
     emit changed();
+    auto writing = m_worker->run(appendingJob(m_file, FrameEntry{key, std::move(value)}));
+    return settleWrite(m_state, this, std::move(key), std::move(writing));
+}
 
+QCoro::Task<void> Box::settleWrite(std::shared_ptr<State> state, QPointer<Box> self, BoxKey key,
+                                   QCoro::Task<std::optional<std::string>> writing) {
     std::exception_ptr failure;
     try {
-        const std::optional<std::string> compactionFailure =
-            co_await m_worker->run([file = m_file, entry = FrameEntry{key, std::move(value)}] {
-                file->append({&entry, 1});
-                return compactQuietly(*file);
-            });
+        const std::optional<std::string> compactionFailure = co_await std::move(writing);
         if (compactionFailure)
             qCWarning(lcStore) << "Compaction failed:" << compactionFailure->c_str();
     } catch (...) {
@@ -107,7 +129,8 @@ QCoro::Task<std::uint32_t> Box::add(BoxValue value) {
     if (m_state->nextIntegerKey > std::numeric_limits<std::uint32_t>::max())
         throw BoxError(BoxErrorKind::InvalidArgument, "Box \"" + m_name + "\" has no free integer key left.");
     const auto key = std::uint32_t(m_state->nextIntegerKey);
-    co_await put(key, std::move(value));
+    auto writing = put(key, std::move(value));
+    co_await std::move(writing);
     co_return key;
 }
 
@@ -115,7 +138,8 @@ QCoro::Task<void> Box::clear() {
     const auto state = m_state;
     const QPointer<Box> self(this);
     const std::uint64_t clearNumber = state->nextWriteNumber++;
-    co_await m_worker->run([file = m_file] { file->clear(); });
+    auto clearing = m_worker->run(clearingJob(m_file));
+    co_await std::move(clearing);
 
     // Follow-ups run in job order, so every write made before the clear has settled by now and only later
     // writes are pending; what they replaced in memory is no longer in the file.
@@ -136,7 +160,7 @@ QCoro::Task<void> Box::clear() {
 }
 
 QCoro::Task<void> Box::flush() {
-    co_await m_worker->run([] {});
+    return m_worker->run([] {});
 }
 
 bool Box::settle(State& state, const BoxKey& key, bool failed) {

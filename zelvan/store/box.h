@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -72,6 +73,8 @@ private:
     };
 
     Box(std::string name, std::shared_ptr<SerialWorker> worker, std::shared_ptr<BoxFile> file);
+    static QCoro::Task<void> settleWrite(std::shared_ptr<State> state, QPointer<Box> self, BoxKey key,
+                                         QCoro::Task<std::optional<std::string>> writing);
     /// Takes a finished write off its key's queue; after a failure hands its "before" value on to the next
     /// write of the key, or puts it back in memory. Returns whether the memory changed.
     static bool settle(State& state, const BoxKey& key, bool failed);

@@ -55,10 +55,17 @@ bool readFlag(const char* key, bool absent) {
     return flag ? *flag : absent;
 }
 
+/// A task that raises `error` when awaited, for failures found before any work starts.
+QCoro::Task<void> failed(std::exception_ptr error) {
+    std::rethrow_exception(error);
+    co_return;
+}
+
 QCoro::Task<void> write(const char* key, BoxValue value) {
     const auto& store = openStore();
     if (!store)
-        throw std::logic_error(std::string("The settings store is not open; \"") + key + "\" was not written.");
+        return failed(std::make_exception_ptr(
+            std::logic_error(std::string("The settings store is not open; \"") + key + "\" was not written.")));
     return store->data->put(BoxKey(std::string(key)), std::move(value));
 }
 
@@ -85,8 +92,12 @@ Pref* Pref::instance() {
 }
 
 QCoro::Task<void> Pref::initializeStore() {
-    co_await initializeStore(StoreLocations{defaultDocumentsFolder(),
-                                            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)});
+    try {
+        return initializeStore(StoreLocations{defaultDocumentsFolder(),
+                                              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)});
+    } catch (...) {
+        return failed(std::current_exception());
+    }
 }
 
 QCoro::Task<void> Pref::initializeStore(StoreLocations locations) {
@@ -101,9 +112,13 @@ QCoro::Task<void> Pref::initializeStore(StoreLocations locations) {
 
     auto opening = std::make_unique<OpenStore>();
     opening->worker = std::make_shared<store::SerialWorker>();
-    opening->data = co_await Box::open(opening->worker, folder, "data", registry);
-    opening->appBox = co_await Box::open(opening->worker, folder, "appBox", registry);
-    opening->vpnClassBox = co_await Box::open(opening->worker, folder, "vpnClassBox", registry);
+    // Each task is named before it is awaited (see box.cpp on g++ 12 and temporaries across co_await).
+    auto data = Box::open(opening->worker, folder, "data", registry);
+    opening->data = co_await std::move(data);
+    auto appBox = Box::open(opening->worker, folder, "appBox", registry);
+    opening->appBox = co_await std::move(appBox);
+    auto vpnClassBox = Box::open(opening->worker, folder, "vpnClassBox", registry);
+    opening->vpnClassBox = co_await std::move(vpnClassBox);
     opening->protection = std::make_unique<platform::DataProtection>(toPath(locations.keyFolder));
     if (openStore())
         throw std::logic_error("The settings store was opened twice at the same time.");
@@ -116,7 +131,8 @@ QCoro::Task<void> Pref::closeStore() {
     if (!closing)
         co_return;
     // One job behind every write made so far: when it is done, they are.
-    co_await closing->data->flush();
+    auto flushing = closing->data->flush();
+    co_await std::move(flushing);
 }
 
 QString Pref::password() {
@@ -130,11 +146,13 @@ void Pref::setPassword(const QString& value) {
         detached(write("password", std::monostate{})); // reports the closed store
         return;
     }
-    // Protection fails only when the key cannot be made or read; the failure is logged like a failed write.
-    detached([](QString plain) -> QCoro::Task<void> {
-        const QString sealed = store::protectPassword(*openStore()->protection, plain);
-        co_await write("password", sealed.toStdString());
-    }(value));
+    // Protection fails only when the key cannot be made or read; the failure is logged like a failed write,
+    // and the value in memory stays as it was.
+    try {
+        detached(write("password", store::protectPassword(*store->protection, value).toStdString()));
+    } catch (...) {
+        detached(failed(std::current_exception()));
+    }
 }
 
 bool Pref::fisrtTime() {
@@ -158,10 +176,12 @@ QCoro::Task<void> Pref::setVpnClass(VPNClass record) {
     if (!store)
         throw std::logic_error("The settings store is not open; the server was not saved.");
     const QPointer<Box> box(store->vpnClassBox.get());
-    co_await box->clear();
+    auto clearing = box->clear();
+    co_await std::move(clearing);
     if (!box)
         throw std::logic_error("The settings store was closed while the server was saved.");
-    co_await box->add(BoxRecord{store::VPNClassAdapter::kTypeId, std::move(record)});
+    auto adding = box->add(BoxRecord{store::VPNClassAdapter::kTypeId, std::move(record)});
+    co_await std::move(adding);
 }
 
 bool Pref::isLogin() {

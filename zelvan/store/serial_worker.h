@@ -30,6 +30,7 @@ public:
 
 private:
     template <typename R> struct Outcome;
+    template <typename R> static QCoro::Task<R> awaitOutcome(std::shared_ptr<Outcome<R>> outcome);
 
     /// Runs `job` on the worker thread, then `done` on the event loop of the worker's maker.
     void post(std::function<void()> job, std::function<void()> done);
@@ -45,14 +46,17 @@ template <typename R> struct SerialWorker::Outcome {
     bool done = false; // read and written on the maker's thread only
     std::coroutine_handle<> waiter;
 
+    // Holds no owning pointer: g++ 12 may destroy a co_await temporary twice.
     struct Awaiter {
-        std::shared_ptr<Outcome> outcome;
+        Outcome* outcome;
         bool await_ready() const noexcept { return outcome->done; }
         void await_suspend(std::coroutine_handle<> handle) noexcept { outcome->waiter = handle; }
         void await_resume() const noexcept {}
     };
 };
 
+// Deliberately not a coroutine itself: the job goes straight into the posted call and never lives in a
+// coroutine frame (g++ 12 may destroy such by-value objects twice).
 template <typename F> QCoro::Task<std::invoke_result_t<F&>> SerialWorker::run(F job) {
     using R = std::invoke_result_t<F&>;
     auto outcome = std::make_shared<Outcome<R>>();
@@ -72,7 +76,12 @@ template <typename F> QCoro::Task<std::invoke_result_t<F&>> SerialWorker::run(F 
             if (outcome->waiter)
                 std::exchange(outcome->waiter, {}).resume();
         });
-    co_await typename Outcome<R>::Awaiter{outcome};
+    return awaitOutcome<R>(std::move(outcome));
+}
+
+template <typename R> QCoro::Task<R> SerialWorker::awaitOutcome(std::shared_ptr<Outcome<R>> outcome) {
+    typename Outcome<R>::Awaiter finished{outcome.get()};
+    co_await finished;
     if (outcome->error)
         std::rethrow_exception(outcome->error);
     if constexpr (std::is_void_v<R>)
