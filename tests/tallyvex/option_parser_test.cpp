@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ constexpr const char* kHelpText =
     "  /h, /help                         Show this help message\n"
     "\n";
 
+std::string joined(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const auto& argument : arguments)
+        text += (text.empty() ? "" : " ") + argument;
+    return "[" + text + "]";
+}
+
 CommandLine parse(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "tallyvex");
     return parseCommandLine(arguments);
@@ -35,6 +43,10 @@ struct AcceptedCase {
     std::int64_t timeout;
     bool version;
 };
+
+void PrintTo(const AcceptedCase& c, std::ostream* out) {
+    *out << joined(c.arguments);
+}
 
 class AcceptedForms : public ::testing::TestWithParam<AcceptedCase> {};
 
@@ -91,6 +103,10 @@ struct RefusedCase {
     std::vector<std::string> arguments;
     std::string message;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << joined(c.arguments);
+}
 
 class RefusedForms : public ::testing::TestWithParam<RefusedCase> {};
 

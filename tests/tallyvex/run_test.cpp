@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct SumCase {
     std::uint32_t uptime;
     std::string expected;
 };
+
+void PrintTo(const SumCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TrafficSums : public ::testing::TestWithParam<SumCase> {};
 
@@ -158,6 +163,11 @@ struct ConsoleCase {
     bool helpOnStandardOutput;
     std::string standardError;
 };
+
+void PrintTo(const ConsoleCase& c, std::ostream* out) {
+    for (const auto& argument : c.arguments)
+        *out << argument << ' ';
+}
 
 class ConsoleOnly : public ::testing::TestWithParam<ConsoleCase> {};
 
