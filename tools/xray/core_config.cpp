@@ -7,20 +7,33 @@ namespace {
 
 using nlohmann::json;
 
-const json& member(const json& object, const char* key, json::value_t type, const std::string& where) {
+enum class Kind { text, list, wholeNumber };
+
+bool hasKind(const json& value, Kind kind) {
+    switch (kind) {
+    case Kind::text:
+        return value.is_string();
+    case Kind::list:
+        return value.is_array();
+    case Kind::wholeNumber:
+        return value.is_number_integer();
+    }
+    return false;
+}
+
+const json& member(const json& object, const char* key, Kind kind, const std::string& where) {
     const auto found = object.find(key);
     if (found == object.end()) {
         throw DocumentError(where + " lacks \"" + key + "\"");
     }
-    const bool numberWanted = type == json::value_t::number_unsigned;
-    if (numberWanted ? !found->is_number_integer() : found->type() != type) {
+    if (!hasKind(*found, kind)) {
         throw DocumentError(where + " has \"" + key + "\" of the wrong type (" + found->type_name() + ")");
     }
     return *found;
 }
 
 std::uint16_t portMember(const json& object, const char* key, const std::string& where) {
-    const auto& value = member(object, key, json::value_t::number_unsigned, where);
+    const auto& value = member(object, key, Kind::wholeNumber, where);
     const auto number = value.get<std::int64_t>();
     if (number < 1 || number > 65535) {
         throw DocumentError(where + " has \"" + key + "\" " + std::to_string(number) + ", not a port");
@@ -63,7 +76,7 @@ std::vector<std::string> countedInbounds(const json& api) {
     if (stats == api.end() || !stats->is_object() || stats->value("enabled", false) != true) {
         return tags;
     }
-    const auto& list = member(*stats, "inbounds", json::value_t::array, "\"v2ray_api\" \"stats\"");
+    const auto& list = member(*stats, "inbounds", Kind::list, "\"v2ray_api\" \"stats\"");
     for (const auto& tag : list) {
         if (!tag.is_string()) {
             throw DocumentError("\"v2ray_api\" \"stats\" \"inbounds\" holds a non-text entry");
@@ -84,15 +97,15 @@ json translateInbound(const json& inbound, std::size_t index, const std::vector<
         tag = found->get<std::string>();
         where = "inbound \"" + tag + "\"";
     }
-    const auto& type = member(inbound, "type", json::value_t::string, where).get_ref<const std::string&>();
-    json result{{"listen", member(inbound, "listen", json::value_t::string, where)},
+    const auto& type = member(inbound, "type", Kind::text, where).get_ref<const std::string&>();
+    json result{{"listen", member(inbound, "listen", Kind::text, where)},
                 {"port", moves.apply(portMember(inbound, "listen_port", where))}};
     if (type == "mixed" || type == "socks") {
         result["protocol"] = "socks";
         result["settings"] = {{"auth", "noauth"}, {"udp", true}};
     } else if (type == "direct") {
         result["protocol"] = "dokodemo-door";
-        result["settings"] = {{"address", member(inbound, "override_address", json::value_t::string, where)},
+        result["settings"] = {{"address", member(inbound, "override_address", Kind::text, where)},
                               {"port", portMember(inbound, "override_port", where)},
                               {"network", "tcp,udp"}};
     } else {
@@ -154,7 +167,7 @@ CoreConfig translateDocument(const nlohmann::json& document, const PortMoves& mo
     const auto counted = api.is_object() ? countedInbounds(api) : std::vector<std::string>{};
 
     json inbounds = json::array();
-    const auto& documentInbounds = member(document, "inbounds", json::value_t::array, "the document");
+    const auto& documentInbounds = member(document, "inbounds", Kind::list, "the document");
     for (std::size_t i = 0; i < documentInbounds.size(); ++i) {
         inbounds.push_back(translateInbound(documentInbounds[i], i, counted, moves));
     }
@@ -163,7 +176,7 @@ CoreConfig translateDocument(const nlohmann::json& document, const PortMoves& mo
                {"inbounds", std::move(inbounds)},
                {"outbounds", json::array({{{"tag", "direct"}, {"protocol", "freedom"}}})}};
     if (api.is_object()) {
-        const auto listen = member(api, "listen", json::value_t::string, "\"v2ray_api\"").get<std::string>();
+        const auto listen = member(api, "listen", Kind::text, "\"v2ray_api\"").get<std::string>();
         auto endpoint = splitEndpoint(listen, "\"v2ray_api\" \"listen\"");
         endpoint.port = moves.apply(endpoint.port);
         v2ray["api"] = {{"tag", "api"}, {"services", {"StatsService"}}};
