@@ -1,0 +1,50 @@
+#include "screen_fixture.h"
+
+#include <QCoroTimer>
+#include <QTimer>
+#include <stdexcept>
+
+namespace screentest {
+
+void RecordingSettings::setText(const QString& key, const QString& value) {
+    m_texts.insert(key, value);
+    m_events.push_back("set " + key.toStdString() + "=" + value.toStdString());
+}
+
+void RecordingSettings::setFlag(const QString& key, bool value) {
+    m_flags.insert(key, value);
+    m_events.push_back("flag " + key.toStdString() + "=" + (value ? "true" : "false"));
+}
+
+QCoro::Task<void> RecordingSettings::setFisrtTime() {
+    m_fisrtTime = false;
+    m_events.push_back("flag fisrtTime=false");
+    co_return;
+}
+
+QCoro::Task<QString> ScriptedDeviceIdentifier::identifier() {
+    const std::optional<QString> answer = id;
+    if (delay.count() > 0) {
+        QTimer timer;
+        timer.start(delay);
+        co_await timer;
+    }
+    if (!answer)
+        throw std::runtime_error("no machine identifier");
+    co_return *answer;
+}
+
+void recordRequests(zelvan::ScreenState& state, std::vector<std::string>& events) {
+    QObject::connect(&state, &zelvan::ScreenState::toastRequested, &state,
+                     [&events](zelvan::ToastStyle style, const QString& text) {
+                         events.push_back("toast " + zelvan::toastStyleName(style).toStdString() + ": " +
+                                          text.toStdString());
+                     });
+    QObject::connect(&state, &zelvan::ScreenState::replaceRequested, &state,
+                     [&events](const QString& screen) { events.push_back("replace " + screen.toStdString()); });
+}
+
+ScreenFixture::ScreenFixture()
+    : context(zelvan::AppServices{.backend = &api, .deviceIdentifier = &deviceIdentifier}) {}
+
+} // namespace screentest
