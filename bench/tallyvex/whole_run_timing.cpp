@@ -93,15 +93,19 @@ int main(int argc, char** argv) {
     const std::vector<std::string> reader{argv[1], "-e", core.apiEndpoint(), "-t", "3"};
     const std::vector<std::string> coreTool{tallyvex::testing::kCoreTool, "api", "--server=" + core.apiEndpoint(),
                                             "StatsService.QueryStats", "pattern: \"\" reset: false"};
+    // The process without any gRPC work: what start-up and exit cost on their own.
+    const std::vector<std::string> readerStartOnly{argv[1], "-e", core.apiEndpoint(), "-t", "0"};
     for (int i = 0; i < 3; ++i) { // warm the page cache for both programs
         timeOneRun(reader);
         timeOneRun(coreTool);
     }
     Series readerTimes;
     Series toolTimes;
-    for (int i = 0; i < runs; ++i) { // interleaved, so that both see the same machine load
+    Series startOnlyTimes;
+    for (int i = 0; i < runs; ++i) { // interleaved, so that all see the same machine load
         readerTimes.add(timeOneRun(reader));
         toolTimes.add(timeOneRun(coreTool));
+        startOnlyTimes.add(timeOneRun(readerStartOnly));
     }
 
     const double readerWall = median(readerTimes.wall);
@@ -109,10 +113,12 @@ int main(int argc, char** argv) {
     const double toolWall = median(toolTimes.wall);
     const double toolCpu = median(toolTimes.cpu);
     std::printf("%d runs each, medians\n", runs);
-    std::printf("%-34s wall %8.2f ms   cpu %8.2f ms\n", "tallyvex (QueryStats+GetSysStats)", readerWall,
+    std::printf("%-36s wall %8.2f ms   cpu %8.2f ms\n", "tallyvex (QueryStats+GetSysStats)", readerWall,
                 readerCpu);
-    std::printf("%-34s wall %8.2f ms   cpu %8.2f ms\n", "v2ctl api (QueryStats)", toolWall, toolCpu);
-    std::printf("%-34s wall %8.3f      cpu %8.3f\n", "ratio tallyvex / v2ctl", readerWall / toolWall,
+    std::printf("%-36s wall %8.2f ms   cpu %8.2f ms\n", "v2ctl api (QueryStats)", toolWall, toolCpu);
+    std::printf("%-36s wall %8.2f ms   cpu %8.2f ms\n", "tallyvex -t 0 (start and exit only)",
+                median(startOnlyTimes.wall), median(startOnlyTimes.cpu));
+    std::printf("%-36s wall %8.3f      cpu %8.3f\n", "ratio tallyvex / v2ctl", readerWall / toolWall,
                 readerCpu / toolCpu);
     return 0;
 }
