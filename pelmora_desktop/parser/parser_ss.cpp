@@ -1,10 +1,11 @@
 #include "parser/parser_ss.h"
 
 #include "errors/v2ray_parser_error.h"
+#include "parser/link_uri.h"
 #include "parser/parse_uri_guard.h"
+#include "parser/query_parameter.h"
 #include "parser/shadowsocks_names.h"
 #include "utils/split.h"
-#include "utils/uri.h"
 
 namespace {
 
@@ -17,17 +18,10 @@ std::string replaceBrokenAt(std::string link) {
     return link;
 }
 
-std::string parameterOrEmpty(const std::map<std::string, std::string>& parameters, const std::string& name) {
-    const auto found = parameters.find(name);
-    return found == parameters.end() ? std::string() : found->second;
-}
-
 ParserSS readShadowsocks(const std::string& link) {
-    const std::optional<ParsedUri> uri = ParsedUri::parse(replaceBrokenAt(link));
-    if (!uri)
-        throw V2rayParserError(V2rayParserErrorType::parseURI);
+    const ParsedUri uri = readLinkUri(replaceBrokenAt(link));
     // Only the plain "cipher:password" form is read; the Base64 form has no ":".
-    const std::vector<std::string_view> credentials = splitText(uri->userInfo, ":");
+    const std::vector<std::string_view> credentials = splitText(uri.userInfo, ":");
     if (credentials.size() < 2)
         throw V2rayParserError(V2rayParserErrorType::parseURI);
 
@@ -36,15 +30,15 @@ ParserSS readShadowsocks(const std::string& link) {
     if (!isListed(kShadowsocksCiphers, record.method))
         record.method = "none";
     record.password = credentials[1];
-    record.address = uri->host;
-    record.port = uri->port;
+    record.address = uri.host;
+    record.port = uri.port;
 
-    const std::map<std::string, std::string> query = uri->queryParameters();
-    record.mode = parameterOrEmpty(query, "mode");
-    record.mux = parameterOrEmpty(query, "mux");
-    record.obfs = parameterOrEmpty(query, "obfs");
-    record.obfsHost = parameterOrEmpty(query, "obfs-host");
-    record.plugin = parameterOrEmpty(query, "plugin");
+    const std::map<std::string, std::string> query = uri.queryParameters();
+    record.mode = queryParameter(query, "mode").value_or("");
+    record.mux = queryParameter(query, "mux").value_or("");
+    record.obfs = queryParameter(query, "obfs").value_or("");
+    record.obfsHost = queryParameter(query, "obfs-host").value_or("");
+    record.plugin = queryParameter(query, "plugin").value_or("");
     record.stream = StreamField{};
     return record;
 }

@@ -1,14 +1,15 @@
 #include "parser/parser_ssr.h"
 
 #include "errors/v2ray_parser_error.h"
+#include "parser/link_uri.h"
 #include "parser/parse_uri_guard.h"
+#include "parser/query_parameter.h"
 #include "parser/shadowsocks_names.h"
 #include "parser/text_form.h"
 #include "utils/base64.h"
 #include "utils/decimal.h"
 #include "utils/decode_errors.h"
 #include "utils/split.h"
-#include "utils/uri.h"
 
 #include <algorithm>
 
@@ -25,10 +26,8 @@ int64_t readPort(std::string_view piece) {
 }
 
 std::string decodedParameter(const std::map<std::string, std::string>& parameters, const std::string& name) {
-    const auto found = parameters.find(name);
-    if (found == parameters.end() || found->second.empty())
-        return {};
-    return safeBase64Decode(found->second);
+    const std::string value = queryParameter(parameters, name).value_or("");
+    return value.empty() ? value : safeBase64Decode(value);
 }
 
 ParserSSR readShadowsocksR(const std::string& link) {
@@ -106,10 +105,8 @@ ParserSSR::Params ParserSSR::parseParams(const std::string& params) {
     std::replace(query.begin(), query.end(), '+', '-');
     std::replace(query.begin(), query.end(), '/', '_');
 
-    const std::optional<ParsedUri> uri = ParsedUri::parse("https://ssr.invalid/?" + query);
-    if (!uri)
-        throw V2rayParserError(V2rayParserErrorType::parseURI);
-    const std::map<std::string, std::string> parameters = uri->queryParameters();
+    const ParsedUri uri = readLinkUri("https://ssr.invalid/?" + query);
+    const std::map<std::string, std::string> parameters = uri.queryParameters();
     return {decodedParameter(parameters, "obfsparam"), decodedParameter(parameters, "protoparam")};
 }
 

@@ -1,15 +1,13 @@
 #include "parser/parser_trojan.h"
 
 #include "errors/v2ray_parser_error.h"
+#include "parser/link_uri.h"
 #include "parser/query_parameter.h"
 #include "parser/text_form.h"
-#include "utils/uri.h"
 
 ParserTrojan ParserTrojan::parse(const std::string& link) {
-    const std::optional<ParsedUri> uri = ParsedUri::parse(link);
-    if (!uri)
-        throw V2rayParserError(V2rayParserErrorType::parseURI);
-    const std::map<std::string, std::string> query = uri->queryParameters();
+    const ParsedUri uri = readLinkUri(link);
+    const std::map<std::string, std::string> query = uri.queryParameters();
 
     StreamField stream;
     stream.network = queryParameter(query, "type");
@@ -31,10 +29,10 @@ ParserTrojan ParserTrojan::parse(const std::string& link) {
 
     ParserTrojan record;
     record.stream = std::move(stream);
-    record.address = uri->host;
-    record.port = uri->port;
-    record.password = uri->userInfo;
-    record.remark = uri->decodedFragment();
+    record.address = uri.host;
+    record.port = uri.port;
+    record.password = uri.userInfo;
+    record.remark = uri.decodedFragment();
     return record;
 }
 

@@ -1,26 +1,24 @@
 #include "parser/parser_vless.h"
 
 #include "errors/v2ray_parser_error.h"
+#include "parser/link_uri.h"
 #include "parser/query_parameter.h"
 #include "parser/text_form.h"
-#include "utils/uri.h"
 
 ParserVless ParserVless::parse(const std::string& link) {
-    const std::optional<ParsedUri> uri = ParsedUri::parse(link);
-    if (!uri)
-        throw V2rayParserError(V2rayParserErrorType::parseURI);
-    const std::map<std::string, std::string> query = uri->queryParameters();
+    const ParsedUri uri = readLinkUri(link);
+    const std::map<std::string, std::string> query = uri.queryParameters();
 
     ParserVless record;
     record.flow = queryParameter(query, "flow").value_or("");
     // The direct flow is gone from current cores; vision is its replacement.
     if (record.flow == "xtls-rprx-direct-udp443")
         record.flow = "xtls-rprx-vision-udp443";
-    record.address = uri->host;
-    record.port = uri->port;
-    record.uuid = uri->userInfo;
+    record.address = uri.host;
+    record.port = uri.port;
+    record.uuid = uri.userInfo;
     record.encryption = queryParameter(query, "encryption").value_or("none");
-    record.remark = uri->decodedFragment();
+    record.remark = uri.decodedFragment();
 
     StreamField stream;
     stream.network = queryParameter(query, "type");
