@@ -57,14 +57,26 @@ void LocalHttpServer::answer() {
     }
 }
 
-QCoro::Task<std::optional<QByteArray>> downloadThroughSocks(quint16 proxyPort, QString url) {
+namespace {
+
+QCoro::Task<std::optional<QByteArray>> download(QNetworkProxy proxy, QString url) {
     QNetworkAccessManager manager;
-    manager.setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), proxyPort));
+    manager.setProxy(proxy);
     std::unique_ptr<QNetworkReply> reply(co_await manager.get(QNetworkRequest(QUrl(url))));
     if (reply->error() != QNetworkReply::NoError) {
         co_return std::nullopt;
     }
     co_return reply->readAll();
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QByteArray>> downloadThroughSocks(quint16 proxyPort, QString url) {
+    return download(QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), proxyPort), url);
+}
+
+QCoro::Task<std::optional<QByteArray>> downloadDirectly(QString url) {
+    return download(QNetworkProxy(QNetworkProxy::NoProxy), url);
 }
 
 } // namespace roadtest

@@ -37,4 +37,7 @@ private:
 /// GETs `url` through the socks5 proxy at 127.0.0.1:`proxyPort`; none when the request fails.
 QCoro::Task<std::optional<QByteArray>> downloadThroughSocks(quint16 proxyPort, QString url);
 
+/// GETs `url` without any proxy; none when the request fails.
+QCoro::Task<std::optional<QByteArray>> downloadDirectly(QString url);
+
 } // namespace roadtest

@@ -138,10 +138,17 @@ TEST_F(XrayProgram, RealCoreProxiesDirectlyCountsTrafficAndDiesWithItsProcess) {
     if (!QFile::exists(QStringLiteral("/usr/bin/v2ray"))) {
         GTEST_SKIP() << "Debian's v2ray is not installed (scripts/setup.sh installs it)";
     }
-    const auto mixedPort = roadtest::freeLocalPort();
-    const auto dnsPort = roadtest::freeLocalPort();
-    const auto apiPort = roadtest::freeLocalPort();
-    writeFile(path("config.json"), sampleDocument());
+    const auto ports = roadtest::freeLocalPorts(3);
+    const auto mixedPort = ports[0];
+    const auto dnsPort = ports[1];
+    const auto apiPort = ports[2];
+    constexpr qint64 size = 300000;
+    roadtest::LocalHttpServer server(size);
+    // The DNS inbound forwards to a local server here instead of a public resolver.
+    auto document = sampleDocument();
+    document.replace("\"8.8.8.8\"", "\"127.0.0.1\"")
+        .replace("\"override_port\": 53", "\"override_port\": " + QByteArray::number(server.port()));
+    writeFile(path("config.json"), document);
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ZELVAN_XRAY_PORT_MOVES"),
                        QStringLiteral("10315:%1,6460:%2,8194:%3").arg(mixedPort).arg(dnsPort).arg(apiPort));
@@ -154,22 +161,29 @@ TEST_F(XrayProgram, RealCoreProxiesDirectlyCountsTrafficAndDiesWithItsProcess) {
         << core.readAllStandardError().toStdString();
     EXPECT_TRUE(core.readLine().contains("directly"));
 
-    constexpr qint64 size = 300000;
-    roadtest::LocalHttpServer server(size);
-    const auto body = testsupport::runTask(roadtest::downloadThroughSocks(mixedPort, server.url()));
-    ASSERT_TRUE(body.has_value());
-    EXPECT_EQ(body->size(), size);
+    const auto proxied = testsupport::runTask(roadtest::downloadThroughSocks(mixedPort, server.url()));
+    ASSERT_TRUE(proxied.has_value());
+    EXPECT_EQ(proxied->size(), size);
+    const auto forwarded =
+        testsupport::runTask(roadtest::downloadDirectly(QStringLiteral("http://127.0.0.1:%1/").arg(dnsPort)));
+    ASSERT_TRUE(forwarded.has_value());
+    EXPECT_EQ(forwarded->size(), size);
 
     QProcess query;
     query.start(QStringLiteral("/usr/bin/v2ctl"), {"api", QStringLiteral("--server=127.0.0.1:%1").arg(apiPort),
                                                    "StatsService.QueryStats", "pattern: \"\" reset: false"});
     ASSERT_TRUE(query.waitForFinished(10000));
     const auto stats = QString::fromUtf8(query.readAllStandardOutput());
-    const QRegularExpression downlink(
-        QStringLiteral("inbound>>>mixed-in>>>traffic>>>downlink\"\\s*value: (\\d+)"));
-    const auto match = downlink.match(stats);
-    ASSERT_TRUE(match.hasMatch()) << stats.toStdString();
-    EXPECT_GE(match.captured(1).toLongLong(), size);
+    // Uplink and downlink of the two listed inbounds, and nothing for the statistics calls themselves.
+    EXPECT_EQ(stats.count(QStringLiteral("name:")), 4) << stats.toStdString();
+    for (const auto* inbound : {"mixed-in", "dns-in"}) {
+        SCOPED_TRACE(inbound);
+        const QRegularExpression downlink(
+            QStringLiteral("inbound>>>%1>>>traffic>>>downlink\"\\s*value: (\\d+)").arg(QLatin1String(inbound)));
+        const auto match = downlink.match(stats);
+        ASSERT_TRUE(match.hasMatch()) << stats.toStdString();
+        EXPECT_GE(match.captured(1).toLongLong(), size);
+    }
 
     kill(static_cast<pid_t>(core.processId()), SIGKILL);
     ASSERT_TRUE(core.waitForFinished(5000));
