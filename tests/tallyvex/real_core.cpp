@@ -3,6 +3,7 @@
 #include "loopback.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <fstream>
 #include <signal.h>
 #include <spawn.h>
@@ -52,8 +53,14 @@ RealCore::RealCore() : m_socksPort(freeLoopbackPort()), m_apiPort(freeLoopbackPo
     for (auto& argument : argv)
         pointers.push_back(argument.data());
     pointers.push_back(nullptr);
-    if (posix_spawn(&m_pid, kCoreProgram.c_str(), nullptr, nullptr, pointers.data(), environ) != 0)
+    // The core logs every connection; none of it is of use to a test or a benchmark.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&m_pid, kCoreProgram.c_str(), &actions, nullptr, pointers.data(), environ) != 0)
         m_pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
 }
 
 RealCore::~RealCore() {
