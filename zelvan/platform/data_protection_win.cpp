@@ -1,7 +1,9 @@
 #include "platform/data_protection.h"
 
+// clang-format off
+#include <windows.h> // before dpapi.h, which relies on its types
 #include <dpapi.h>
-#include <windows.h>
+// clang-format on
 
 namespace zelvan::platform {
 
