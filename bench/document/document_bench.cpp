@@ -16,7 +16,33 @@ void linkToDocument(benchmark::State& state, const char* link) {
     }
 }
 
+// The three steps apart, on one link, to show where the time goes.
+constexpr const char* kStageLink =
+    "vless://3f1c2a9e-8b7d-4e6f-a5c4-1b2d3e4f5a6b@ws.example.com:443?type=ws&security=tls"
+    "&path=%2Fws%3Fed%3D2048&host=cdn.example.com&sni=ws.example.com&alpn=h2,http/1.1&fp=chrome#WS";
+
+void stageFromUri(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SingOutbound::fromUri(kStageLink));
+}
+
+void stageQuick(benchmark::State& state) {
+    const auto outbound = SingOutbound::fromUri(kStageLink);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(V2raySingParser::quick(*outbound));
+}
+
+void stageJson(benchmark::State& state) {
+    const auto document = V2raySingParser::quick(*SingOutbound::fromUri(kStageLink));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document.json());
+}
+
 } // namespace
+
+BENCHMARK(stageFromUri);
+BENCHMARK(stageQuick);
+BENCHMARK(stageJson);
 
 BENCHMARK_CAPTURE(linkToDocument, vless_ws_tls,
                   "vless://3f1c2a9e-8b7d-4e6f-a5c4-1b2d3e4f5a6b@ws.example.com:443?type=ws&security=tls"
