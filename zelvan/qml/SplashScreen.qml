@@ -10,7 +10,7 @@ Rectangle {
     required property AppContext context
     property alias state: splashState
 
-    color: "#1565c0"
+    color: "#0d47a1"
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
@@ -24,13 +24,14 @@ Rectangle {
         width: parent.width
         height: 400
         onWidthChanged: requestPaint()
+        onAvailableChanged: requestPaint()
         onPaint: {
             const ctx = getContext("2d")
             ctx.reset()
             const p = MyClipper.getClip(Qt.size(width, height))
             const gradient = ctx.createLinearGradient(0, 0, width, height)
-            gradient.addColorStop(0, "#0d47a1")
-            gradient.addColorStop(1, "#42a5f5")
+            gradient.addColorStop(0, "#1976d2")
+            gradient.addColorStop(1, "#64b5f6")
             ctx.fillStyle = gradient
             ctx.beginPath()
             ctx.moveTo(p[0].x, p[0].y)

@@ -1,0 +1,141 @@
+// The two views loaded offscreen over their state, driven by clicks on their controls.
+#include "fake_backend.h"
+#include "platform/url_opener.h"
+#include "run_task.h"
+#include "screen_fixture.h"
+#include "screens/login_state.h"
+#include "screens/splash_state.h"
+#include "store/pref.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(ZelvanPlugin)
+Q_IMPORT_QML_PLUGIN(Zelvan_ClientPlugin)
+
+namespace {
+
+using testsupport::spinUntil;
+
+class RecordingUrlOpener final : public zelvan::UrlOpener {
+public:
+    QStringList opened;
+    QCoro::Task<void> open(QString link) override {
+        opened.append(link);
+        co_return;
+    }
+};
+
+class ScreenViewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        testsupport::runTask(zelvan::Pref::initializeStore({home.path(), home.path()}));
+    }
+    void TearDown() override { testsupport::runTask(zelvan::Pref::closeStore()); }
+
+    /// Shows the screen `name` in a 450 by 650 window.
+    QQuickItem* show(const QString& name) {
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setInitialProperties({{QStringLiteral("context"), QVariant::fromValue(&context)}});
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(450, 650);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Zelvan/%1.qml").arg(name)));
+        EXPECT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        return view.rootObject();
+    }
+
+    QQuickItem* child(const char* objectName) {
+        auto* item = view.rootObject()->findChild<QQuickItem*>(QString::fromLatin1(objectName));
+        EXPECT_NE(item, nullptr) << objectName;
+        return item;
+    }
+
+    void click(const char* objectName) {
+        QQuickItem* item = child(objectName);
+        ASSERT_NE(item, nullptr);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    /// Saves what the window shows when ZELVAN_SCREENSHOT_DIR names a folder, for a look by eye.
+    void keepScreenshot(const QString& name) {
+        const QString folder = qEnvironmentVariable("ZELVAN_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(300); // let the canvases paint
+        (void)view.grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    QTemporaryDir home;
+    testsupport::FakeBackend backend;
+    zelvan::BackendRepository api{backend.baseUrl()};
+    screentest::ScriptedDeviceIdentifier deviceIdentifier;
+    RecordingUrlOpener urlOpener;
+    zelvan::AppContext context{
+        zelvan::AppServices{.backend = &api, .deviceIdentifier = &deviceIdentifier, .urlOpener = &urlOpener}};
+    QQuickView view;
+};
+
+TEST_F(ScreenViewTest, SignInControlsDriveTheirState) {
+    QQuickItem* page = show(QStringLiteral("LoginPage"));
+    ASSERT_NE(page, nullptr);
+    auto* state = qvariant_cast<zelvan::LoginState*>(page->property("state"));
+    ASSERT_NE(state, nullptr);
+    EXPECT_NEAR(child("loginButton")->width(), 450 / 1.3, 1);
+    keepScreenshot(QStringLiteral("login"));
+
+    child("usernameField")->setProperty("text", QStringLiteral("ali reza"));
+    child("passwordField")->setProperty("text", QStringLiteral("secret"));
+    EXPECT_EQ(child("passwordField")->property("echoMode").toInt(), 2); // TextInput.Password
+    click("eyeButton");
+    EXPECT_EQ(child("passwordField")->property("echoMode").toInt(), 0); // TextInput.Normal
+    EXPECT_FALSE(state->passwordHidden());
+
+    backend.enqueueJson({{"result", "current"}});
+    click("loginButton");
+    ASSERT_TRUE(backend.waitForRequests(1));
+    EXPECT_EQ(backend.requests()[0].body, "username=ali+reza&password=secret&method=login");
+
+    zelvan::Pref::setBuy(QStringLiteral("https://example.invalid/buy"));
+    click("supportButton");
+    ASSERT_TRUE(spinUntil([this] { return !urlOpener.opened.isEmpty(); }));
+    EXPECT_EQ(urlOpener.opened, QStringList{QStringLiteral("https://example.invalid/buy")});
+
+    ASSERT_TRUE(spinUntil([state] { return state->deviceIdKnown(); }));
+    backend.enqueueJson({{"result", "off"}});
+    click("guestButton");
+    ASSERT_TRUE(backend.waitForRequests(2));
+    EXPECT_EQ(backend.requests()[1].body, "deviceIMEI=machine-1&method=login_new");
+}
+
+TEST_F(ScreenViewTest, SplashShowsTheAccountAndDropsTheSpinnerOnError) {
+    zelvan::Pref::setApp_name(QStringLiteral("Zelvan"));
+    backend.enqueueJson({{"result", "no such word"}});
+    QQuickItem* page = show(QStringLiteral("SplashScreen"));
+    ASSERT_NE(page, nullptr);
+    auto* state = qvariant_cast<zelvan::SplashState*>(page->property("state"));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(child("appNameLabel")->property("text").toString(), QStringLiteral("Zelvan"));
+    keepScreenshot(QStringLiteral("splash"));
+    ASSERT_TRUE(spinUntil([state] { return state->outcome() == zelvan::ResultStatus::error; }));
+    EXPECT_FALSE(child("waitSpinner")->isVisible());
+    EXPECT_EQ(backend.requests().size(), 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
