@@ -10,10 +10,9 @@
 #include "platform/notification_facility.h"
 #include "platform/quick_window_manager.h"
 #include "store/pref.h"
+#include "ui/interface_font.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QFontDatabase>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
@@ -45,21 +44,6 @@ struct Client {
     std::unique_ptr<FrameController> frame;
     std::unique_ptr<QQmlApplicationEngine> engine;
 };
-
-/// Registers the bundled font files and makes "sans" name their family.
-void installFont() {
-    QString family;
-    for (const char* file : {":/fonts/ui-regular.ttf", ":/fonts/ui-bold.ttf"}) {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-        if (id >= 0 && family.isEmpty())
-            family = QFontDatabase::applicationFontFamilies(id).value(0);
-    }
-    if (family.isEmpty()) {
-        qCWarning(lcStartup) << "The bundled interface font could not be loaded";
-        return;
-    }
-    QFont::insertSubstitution(QStringLiteral("sans"), family);
-}
 
 void reportFirstFrame(QQuickWindow* window) {
     // The start-up benchmark waits for this line. Frames are swapped on the render thread, so more than
@@ -114,7 +98,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("zelvan"));
     QApplication::setQuitOnLastWindowClosed(true);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    installFont();
+    installInterfaceFont();
 
     Client client;
     bool failed = false;

@@ -5,8 +5,9 @@
 
 namespace zelvan {
 
-FrameController::FrameController(bool signedIn, QObject* parent)
-    : QObject(parent), m_firstScreen(signedIn ? QStringLiteral("SplashScreen") : QStringLiteral("LoginPage")) {
+FrameController::FrameController(bool signedIn, std::chrono::milliseconds toastDuration, QObject* parent)
+    : QObject(parent), m_firstScreen(signedIn ? QStringLiteral("SplashScreen") : QStringLiteral("LoginPage")),
+      m_toastDuration(toastDuration) {
     sharedConfigManager().addListener(this, &FrameController::configListen);
 }
 

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <chrono>
 
 namespace zelvan {
 
@@ -21,13 +22,14 @@ class FrameController : public QObject {
     Q_PROPERTY(int toastDurationMs READ toastDurationMs CONSTANT)
 
 public:
-    /// `signedIn` is the stored "isLogin" as it reads at start-up.
-    explicit FrameController(bool signedIn, QObject* parent = nullptr);
+    /// `signedIn` is the stored "isLogin" as it reads at start-up; tests shorten the toasts' time.
+    explicit FrameController(bool signedIn, std::chrono::milliseconds toastDuration = std::chrono::seconds(3),
+                             QObject* parent = nullptr);
     ~FrameController() override;
 
     QString firstScreen() const { return m_firstScreen; }
     bool loadingShown() const { return m_loadingShown; }
-    int toastDurationMs() const { return 3000; }
+    int toastDurationMs() const { return static_cast<int>(m_toastDuration.count()); }
 
     /// Connects the requests of a screen's state; anything that is not a ScreenState is ignored.
     Q_INVOKABLE void attach(QObject* state);
@@ -47,6 +49,7 @@ private:
     void configListen();
 
     QString m_firstScreen;
+    std::chrono::milliseconds m_toastDuration;
     bool m_loadingShown = false;
 };
 

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+#include <memory>
+
+namespace zelvan {
+class AppContext;
+class FrameController;
+} // namespace zelvan
+
+namespace testsupport {
+
+/// Loads the client's views offscreen for one test: one engine, one window.
+///
+///     QmlHarness qml;
+///     QQuickItem* page = qml.loadScreen("LoginPage", &context);
+///     qml.click(qml.find(page, "loginButton"));
+///
+/// The test program links zelvan_qml_harness, which brings its own main (a QApplication on the
+/// offscreen platform).
+class QmlHarness {
+public:
+    QmlHarness();
+    ~QmlHarness();
+
+    QQmlEngine& engine() { return *m_engine; }
+
+    /// The screen of that file name in its own 450 by 650 window, its `context` set. Fails the test when the
+    /// file does not load.
+    QQuickItem* loadScreen(const QString& screenName, zelvan::AppContext* context);
+
+    /// The whole root with its frame, shown.
+    QQuickWindow* loadRoot(zelvan::AppContext* context, zelvan::FrameController* frame);
+
+    QQuickWindow* window() const { return m_window; }
+
+    /// The item named `objectName` below `root` (or `root` itself), or nullptr.
+    static QQuickItem* find(QObject* root, const QString& objectName);
+
+    /// Every item named `objectName` in the visual tree below `root` (delegates included), in tree order.
+    static QList<QQuickItem*> findAll(QQuickItem* root, const QString& objectName);
+
+    /// A left click in the middle of the item.
+    void click(QQuickItem* item);
+    /// Types text into the focused item.
+    void type(const QString& text);
+
+private:
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_ownWindow;
+    std::unique_ptr<QObject> m_root;
+    QPointer<QQuickWindow> m_window;
+};
+
+} // namespace testsupport

@@ -1,0 +1,18 @@
+#include "app/app_context.h"
+#include "qml_harness.h"
+
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(HomeScreenView, LoadsOffscreenRightToLeft) {
+    zelvan::AppContext context({});
+    testsupport::QmlHarness qml;
+    QQuickItem* page = qml.loadScreen("HomeScreen", &context);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->objectName(), "homeScreen");
+    EXPECT_EQ(page->property("context").value<zelvan::AppContext*>(), &context);
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine_settings.h"
+#include "v2ray_status.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <optional>
+
+class PelmoraDesktop;
+class SingOutbound;
+
+namespace zelvan {
+
+/// The application-wide connection state: the one engine object every screen uses, the latest status
+/// sample, the core's recent log, and three values the home screen watches. One instance lives as long
+/// as the root; each value is made at its first read.
+class StateProviders : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The providers are made once by main")
+
+public:
+    /// How many of the core's most recent output chunks the log keeps. Nothing reads the log; the bound
+    /// only keeps a long connection from growing it without limit.
+    static constexpr qsizetype kLogLimit = 500;
+
+    explicit StateProviders(EngineSettings engineSettings = EngineSettings::forRunningApplication(),
+                            QObject* parent = nullptr);
+    /// Stops the engine (without waiting) when it was ever made.
+    ~StateProviders() override;
+
+    /// The engine object, made at the first call with the log and status callbacks below.
+    PelmoraDesktop& v2ray();
+
+    /// The latest status sample; the disconnected sample until the engine reports one.
+    const V2rayStatus& status() const { return m_status; }
+    /// The engine's status callback: holds the sample and tells the watchers, unless both the held and the
+    /// new sample are the one disconnected sample (then nothing changed).
+    void receiveStatus(const V2rayStatus& sample);
+
+    /// The core's output chunks in arrival order, at most kLogLimit of them.
+    const QStringList& log() const { return m_log; }
+    /// The engine's log callback.
+    void receiveLog(const QString& chunk);
+
+    /// The outbound of the built-in share link, built at the first call. Only watched, never connected.
+    const SingOutbound* configOutbound();
+    /// The built-in share link itself.
+    static QString builtinLink();
+
+    ConnectionType connectionType() const { return ConnectionType::systemProxy; }
+    std::optional<int> serverDelay() const { return std::nullopt; }
+
+signals:
+    void statusChanged();
+    void logChanged();
+
+private:
+    EngineSettings m_engineSettings;
+    std::unique_ptr<PelmoraDesktop> m_engine;
+    V2rayStatus m_status;
+    bool m_holdsDisconnectedSample = true;
+    QStringList m_log;
+    std::unique_ptr<SingOutbound> m_configOutbound;
+};
+
+} // namespace zelvan
