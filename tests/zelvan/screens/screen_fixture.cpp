@@ -34,6 +34,13 @@ QCoro::Task<QString> ScriptedDeviceIdentifier::identifier() {
     co_return *answer;
 }
 
+std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
 void recordRequests(zelvan::ScreenState& state, std::vector<std::string>& events) {
     QObject::connect(&state, &zelvan::ScreenState::toastRequested, &state,
                      [&events](zelvan::ToastStyle style, const QString& text) {

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 #include <chrono>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ public:
     std::chrono::milliseconds delay{0};
     QCoro::Task<QString> identifier() override;
 };
+
+/// The event lists joined in order.
+std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts);
 
 /// Records a screen's requests to the frame into the event list.
 void recordRequests(zelvan::ScreenState& state, std::vector<std::string>& events);

@@ -8,6 +8,7 @@
 namespace {
 
 using nlohmann::ordered_json;
+using screentest::concat;
 using screentest::recordRequests;
 using testsupport::runTask;
 using Events = std::vector<std::string>;
@@ -33,13 +34,6 @@ const Events kAccountKeys = {
     "set oprator=all",        "set days=30",
     "set app_text=خوش آمدید",
 };
-
-Events concat(std::initializer_list<Events> parts) {
-    Events all;
-    for (const Events& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 
 Events flags(bool isGB, bool isDay) {
     return {"flag isLogin=true", std::string("flag isGB=") + (isGB ? "true" : "false"),

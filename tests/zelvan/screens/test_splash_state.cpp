@@ -7,6 +7,7 @@
 namespace {
 
 using nlohmann::ordered_json;
+using screentest::concat;
 using screentest::recordRequests;
 using testsupport::runTask;
 using testsupport::spinUntil;
@@ -49,13 +50,6 @@ Events detailKeys(bool withSubscription) {
           "set days=30"})
         keys.push_back(key);
     return keys;
-}
-
-Events concat(std::initializer_list<Events> parts) {
-    Events all;
-    for (const Events& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
 }
 
 class SplashStateTest : public testing::Test, protected screentest::ScreenFixture {
