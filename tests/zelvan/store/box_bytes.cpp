@@ -58,6 +58,18 @@ Bytes concat(std::initializer_list<Bytes> parts) {
     return out;
 }
 
+Bytes serverLayoutWithout(std::uint8_t missing) {
+    Bytes layout{7};
+    for (std::uint8_t index = 0; index < 8; ++index) {
+        if (index == missing)
+            continue;
+        layout.push_back(index);
+        const Bytes value = index == 6 ? Bytes{0} : textValue("field " + std::to_string(index));
+        layout.insert(layout.end(), value.begin(), value.end());
+    }
+    return layout;
+}
+
 std::string describe(const zelvan::store::BoxValue& value) {
     using namespace zelvan::store;
     if (std::holds_alternative<std::monostate>(value))

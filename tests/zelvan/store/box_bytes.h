@@ -18,6 +18,8 @@ Bytes integerKey(std::uint32_t key);
 Bytes textValue(const std::string& text);
 Bytes integerValue(double number);
 Bytes concat(std::initializer_list<Bytes> parts);
+/// A server record's layout (after its kind byte) with seven of the eight fields: `missing` is left out.
+Bytes serverLayoutWithout(std::uint8_t missing);
 
 /// Values as comparable texts: "text:abc", "int:5", "bool:1", "null", "server:id|...|ping|oprator".
 std::string describe(const zelvan::store::BoxValue& value);

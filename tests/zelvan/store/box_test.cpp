@@ -1,13 +1,12 @@
 // An open box in memory over its file: failed writes undone, clears against later writes.
 #include "box_bytes.h"
-#include "store_test_support.h"
-
 #include "run_task.h"
 #include "store/box.h"
 #include "store/box_error.h"
 #include "store/box_file.h"
 #include "store/serial_worker.h"
 #include "store/type_adapter.h"
+#include "store_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,6 @@
 // Pref over real box files in temp folders: defaults, the key table, write order, the chosen server,
 // the awaited first-run flag, the protected password and the lock against a second client.
 #include "box_bytes.h"
-#include "store_test_support.h"
-
 #include "run_task.h"
 #include "store/box_error.h"
 #include "store/box_file.h"
@@ -10,10 +8,10 @@
 #include "store/protected_password.h"
 #include "store/type_adapter.h"
 #include "store/vpn_class_adapter.h"
+#include "store_test_support.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
 #include <set>
 
 namespace fs = std::filesystem;
@@ -75,7 +73,9 @@ const FlagKey kFlagKeys[] = {
     {"isConnect", &Pref::isConnect, &Pref::setIsConnect},
 };
 
-QString valueFor(const char* key) { return QStringLiteral("مقدار %1").arg(QLatin1String(key)); }
+QString valueFor(const char* key) {
+    return QStringLiteral("مقدار %1").arg(QLatin1String(key));
+}
 
 VPNClass server(const std::string& id) {
     return VPNClass{id, "name " + id, "src", "Germany", "title", "vless://" + id + "@h:443", 20, "mci"};
@@ -219,7 +219,8 @@ TEST_F(PrefTest, ThePasswordIsStoredOnlyInProtectedForm) {
 
 TEST_F(PrefTest, StoredPasswordsOfOlderClientsAndOfOtherKeys) {
     runTask(Pref::closeStore());
-    const QString foreign = store::kProtectedPasswordMarker + "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJyg=";
+    const QString foreign =
+        store::kProtectedPasswordMarker + "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJyg=";
     struct Case {
         const char* name;
         QString stored;
@@ -231,7 +232,8 @@ TEST_F(PrefTest, StoredPasswordsOfOlderClientsAndOfOtherKeys) {
         {"marker without Base64", store::kProtectedPasswordMarker + "%%%", QString()},
     };
     for (const Case& c : cases) {
-        writeFile(documents() / "data.hive", frameOf(concat({textKey("password"), textValue(c.stored.toStdString())})));
+        writeFile(documents() / "data.hive",
+                  frameOf(concat({textKey("password"), textValue(c.stored.toStdString())})));
         open();
         EXPECT_EQ(Pref::password(), c.read) << c.name;
         runTask(Pref::closeStore());
@@ -251,8 +253,7 @@ TEST_F(PrefTest, ASecondClientCannotOpenTheStoreWhileItIsOpen) {
 TEST_F(PrefTest, AnUnreadableServerRecordFailsTheOpeningAndReleasesEveryBox) {
     runTask(Pref::closeStore());
     // A record without field 4 (the title).
-    writeFile(documents() / "vpnclassbox.hive",
-              frameOf(concat({integerKey(0), {32, 1, 0}, textValue("id")})));
+    writeFile(documents() / "vpnclassbox.hive", frameOf(concat({integerKey(0), {32, 1, 0}, textValue("id")})));
     EXPECT_THROW(open(), store::BoxError);
     EXPECT_EQ(runOpenProbe(documents(), "data"), 0);
     EXPECT_EQ(Pref::username(), QString()) << "reads of a store that failed to open give the defaults";

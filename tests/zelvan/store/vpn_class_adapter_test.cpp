@@ -106,21 +106,7 @@ TEST_F(VPNClassAdapterTest, FieldsOfTheWrongKindOrMissingTextsAreTypeErrors) {
         {"delay as text", withField(6, textValue("40"))},
         {"name as integer", withField(1, integerValue(3))},
         {"link as null", withField(5, {0})},
-        {"title missing", concat({{7},
-                                  {0},
-                                  textValue("i"),
-                                  {1},
-                                  textValue("n"),
-                                  {2},
-                                  textValue("s"),
-                                  {3},
-                                  textValue("l"),
-                                  {5},
-                                  textValue("k"),
-                                  {6},
-                                  {0},
-                                  {7},
-                                  textValue("o")})},
+        {"title missing", serverLayoutWithout(4)},
     };
     for (const Case& c : cases) {
         try {
