@@ -9,6 +9,8 @@
 #include "platform/device_identifier.h"
 #include "platform/notification_facility.h"
 #include "platform/quick_window_manager.h"
+#include "providers/state_providers.h"
+#include "repositories/api_repository.h"
 #include "store/pref.h"
 #include "ui/interface_font.h"
 
@@ -40,6 +42,8 @@ struct Client {
     DesktopUrlOpener urlOpener;
     SilentNotificationFacility notifications;
     QuickWindowManager windowManager;
+    BackendRepository backend;
+    std::unique_ptr<StateProviders> providers;
     std::unique_ptr<AppContext> context;
     std::unique_ptr<FrameController> frame;
     std::unique_ptr<QQmlApplicationEngine> engine;
@@ -67,7 +71,11 @@ QCoro::Task<void> startUp(Client& client) {
     detached(prepareWindow(client.windowManager));
 
     AppServices services;
+    // The application-wide provider scope: it lives as long as the root, and its end stops the engine.
+    client.providers = std::make_unique<StateProviders>();
     services.pref = Pref::instance();
+    services.backend = &client.backend;
+    services.providers = client.providers.get();
     services.network = &client.network;
     services.clock = &client.clock;
     services.deviceIdentifier = &client.deviceIdentifier;
@@ -116,5 +124,6 @@ int main(int argc, char** argv) {
         return 1;
     const int status = QApplication::exec();
     client.engine.reset();
+    client.providers.reset();
     return status;
 }

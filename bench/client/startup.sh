@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Times the client's start-up as a user meets it: from starting the program under Xvfb to its first shown
+# frame (the sign-in screen of a first run), and its resident memory after 10 s idle. The dev backend runs
+# on the port the build's backend address names, when that address is on 127.0.0.1.
+# usage: startup.sh <application folder> [runs]     prints the medians in milliseconds and megabytes
+set -euo pipefail
+bin=$(cd "$1" && pwd)
+runs=${2:-9}
+settings="$bin/../generated/build_settings.h"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# A display of our own; -displayfd picks a free number.
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+read -r -u "$displayfd" display
+export DISPLAY=":$display"
+
+backend=$(sed -n 's/.*kBackendBaseUrl = "\(.*\)";/\1/p' "$settings" 2>/dev/null || true)
+if [[ $backend =~ ^http://127\.0\.0\.1:([0-9]+)$ ]]; then
+    "$bin/dev-backend" --port "${BASH_REMATCH[1]}" >"$work/backend.log" 2>&1 &
+    pids+=($!)
+    sleep 0.3
+else
+    echo "startup: the build's backend is $backend, not the dev backend; the sign-in screen sends nothing at start" >&2
+fi
+
+# Starts the client with a fresh home folder, waits for its first frame; leaves CLIENT_PID and ELAPSED_MS.
+start_client() {
+    local home="$work/home-$1"
+    mkdir -p "$home/Documents"
+    local fifo="$work/stderr-$1"
+    mkfifo "$fifo"
+    local t0 t1 line
+    t0=$(date +%s%N)
+    HOME="$home" XDG_RUNTIME_DIR="$home" QT_LOGGING_RULES="zelvan.startup.info=true" \
+        "$bin/zelvan" 2>"$fifo" >/dev/null &
+    CLIENT_PID=$!
+    exec {client_err}<"$fifo"
+    while IFS= read -r -t 20 -u "$client_err" line; do
+        if [[ $line == *"first frame shown"* ]]; then
+            t1=$(date +%s%N)
+            ELAPSED_MS=$(((t1 - t0) / 1000000))
+            # Keep draining so the client never blocks on a full pipe.
+            cat <&"$client_err" >/dev/null &
+            exec {client_err}<&-
+            return 0
+        fi
+    done
+    echo "startup: no first frame within 20 s" >&2
+    kill "$CLIENT_PID" 2>/dev/null || true
+    return 1
+}
+
+stop_client() {
+    kill "$CLIENT_PID" 2>/dev/null || true
+    wait "$CLIENT_PID" 2>/dev/null || true
+}
+
+: >"$work/frames"
+for i in $(seq 1 "$runs"); do
+    start_client "f$i"
+    echo "$ELAPSED_MS" >>"$work/frames"
+    stop_client
+done
+
+: >"$work/rss"
+for i in 1 2 3; do
+    start_client "m$i"
+    sleep 10
+    awk '/^VmRSS:/ { printf "%.1f\n", $2 / 1024 }' "/proc/$CLIENT_PID/status" >>"$work/rss"
+    stop_client
+done
+
+echo "first frame (ms), median of $runs: $(median <"$work/frames")   [all: $(tr '\n' ' ' <"$work/frames")]"
+echo "resident memory after 10 s idle (MB), median of 3: $(median <"$work/rss")   [all: $(tr '\n' ' ' <"$work/rss")]"
