@@ -89,12 +89,16 @@ QCoro::Task<std::optional<RaceValue<T>>> race(QCoro::Task<T> task, std::chrono::
 /// within the limit is raised here. After a time-out the task goes on and its late result is dropped.
 template <typename T>
 QCoro::Task<std::optional<T>> waitAtMost(QCoro::Task<T> task, std::chrono::milliseconds limit) {
-    co_return co_await detail::race(std::move(task), limit);
+    // Named before awaiting: g++ 12 mishandles temporaries with destructors inside co_await expressions.
+    auto raced = detail::race(std::move(task), limit);
+    co_return co_await std::move(raced);
 }
 
 /// For a task without a value: true when it finished within `limit`.
 inline QCoro::Task<bool> waitAtMost(QCoro::Task<void> task, std::chrono::milliseconds limit) {
-    co_return (co_await detail::race(std::move(task), limit)).has_value();
+    auto raced = detail::race(std::move(task), limit);
+    auto finished = co_await std::move(raced);
+    co_return finished.has_value();
 }
 
 } // namespace zelvan
