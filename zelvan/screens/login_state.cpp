@@ -76,10 +76,13 @@ void LoginState::loginNew() {
 }
 
 void LoginState::openSupport() {
-    UrlOpener* opener = context() ? context()->urlOpener() : nullptr;
-    if (!opener)
-        throw std::logic_error("no URL opener in the application context");
-    detached(opener->open(settings().text(QStringLiteral("buy"))));
+    // A failure of the opener, or a missing one, ends at the handler of uncaught errors: a button press
+    // must never take the application down.
+    detached([](UrlOpener* opener, QString link) -> QCoro::Task<void> {
+        if (!opener)
+            throw std::logic_error("no URL opener in the application context");
+        co_await opener->open(std::move(link));
+    }(context() ? context()->urlOpener() : nullptr, settings().text(QStringLiteral("buy"))));
 }
 
 AccountSettings& LoginState::settings() const {
