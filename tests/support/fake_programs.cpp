@@ -53,8 +53,10 @@ void FakePrograms::writeScript(const QString& path, const QString& name, const Q
     const QString script = QStringLiteral("#!/bin/sh\n"
                                           "PATH=/usr/bin:/bin\n"
                                           "FAKE_STATE='%1'\n"
-                                          "{ printf '%s' '%2'; for a in \"$@\"; do printf '\\037%s' \"$a\"; done;"
-                                          " printf '\\n'; } >> '%3'\n"
+                                          // One write per record, so a reader never sees half of one.
+                                          "us=$(printf '\\037'); record='%2'\n"
+                                          "for a in \"$@\"; do record=\"$record$us$a\"; done\n"
+                                          "printf '%s\\n' \"$record\" >> '%3'\n"
                                           "%4\n")
                                .arg(m_root.filePath(QStringLiteral("state")), name, callLog(m_root.path()), body);
     QFile file(path);
@@ -79,6 +81,12 @@ std::vector<RecordedCall> FakePrograms::calls() const {
         calls.push_back(call);
     }
     return calls;
+}
+
+void PrintTo(const RecordedCall& call, std::ostream* out) {
+    *out << call.program.toStdString();
+    for (const QString& argument : call.arguments)
+        *out << " \"" << argument.toStdString() << '"';
 }
 
 std::vector<RecordedCall> FakePrograms::callsOf(const QString& program) const {

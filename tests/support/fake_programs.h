@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <ostream>
 #include <vector>
 
 namespace testsupport {
@@ -15,6 +16,9 @@ struct RecordedCall {
 
     bool operator==(const RecordedCall&) const = default;
 };
+
+/// Failure messages show a call as its program and quoted arguments.
+void PrintTo(const RecordedCall& call, std::ostream* out);
 
 /// A temporary application folder and a temporary tool folder (the only folder on the children's PATH)
 /// filled with small shell scripts. Every script records its name and arguments in one shared log, in
