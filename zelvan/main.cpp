@@ -102,6 +102,13 @@ QCoro::Task<void> startUp(Client& client) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // One small window of flat shapes and text: the software scene graph draws it without loading an
+    // OpenGL or Direct3D stack, which takes most of the start-up time and the memory where only a software
+    // rasteriser exists (virtual machines, remote desktops). QT_QUICK_BACKEND set to anything (e.g. "rhi")
+    // chooses Qt's default instead. Shader effects need that default.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelvan"));
     QApplication::setQuitOnLastWindowClosed(true);

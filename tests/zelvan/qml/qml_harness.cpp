@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/frame_controller.h"
 
+#include <QDir>
 #include <QQmlComponent>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -91,6 +92,14 @@ QList<QQuickItem*> QmlHarness::findAll(QQuickItem* root, const QString& objectNa
     for (QQuickItem* child : root->childItems())
         found += findAll(child, objectName);
     return found;
+}
+
+void QmlHarness::snapshot(const QString& name) {
+    const QString folder = qEnvironmentVariable("ZELVAN_VIEW_SHOTS");
+    if (folder.isEmpty() || !m_window)
+        return;
+    QTest::qWait(100); // let animations and pending polish settle into a frame
+    m_window->grabWindow().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 void QmlHarness::click(QQuickItem* item) {

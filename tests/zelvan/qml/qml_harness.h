@@ -44,6 +44,10 @@ public:
     /// Every item named `objectName` in the visual tree below `root` (delegates included), in tree order.
     static QList<QQuickItem*> findAll(QQuickItem* root, const QString& objectName);
 
+    /// Saves the window as <name>.png into the folder named by ZELVAN_VIEW_SHOTS, when that is set, so that
+    /// a person can look at what the test saw.
+    void snapshot(const QString& name);
+
     /// A left click in the middle of the item.
     void click(QQuickItem* item);
     /// Types text into the focused item.

@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -23,7 +24,10 @@ protected:
         window = qml.loadRoot(&context, &frame);
         ASSERT_NE(window, nullptr);
         emit frame.replaceScreen("HomeScreen");
-        ASSERT_TRUE(testsupport::spinUntil([&] { return QmlHarness::find(window, "homeScreen") != nullptr; }));
+        QQuickItem* stack = QmlHarness::find(window, "screenStack");
+        ASSERT_TRUE(testsupport::spinUntil([&] {
+            return QmlHarness::find(window, "homeScreen") != nullptr && !stack->property("busy").toBool();
+        }));
         frame.attach(&screen);
     }
 
@@ -54,6 +58,7 @@ TEST_F(FrameView, ToastsShowAtTheTopAndLeaveAfterTheirTime) {
         return first && second && first->mapToScene({0, 0}).y() < second->mapToScene({0, 0}).y();
     }));
     EXPECT_LT(first->mapToScene({0, 0}).y(), window->height() / 4.0) << "toasts sit at the top";
+    qml.snapshot("frame-toasts");
     EXPECT_NE(first->property("color"), second->property("color")) << "styles look different";
     EXPECT_TRUE(testsupport::spinUntil([&] { return !toastWithText("ورود موفق"); }, 2s));
 }
@@ -64,6 +69,7 @@ TEST_F(FrameView, LoadingOverlayIsNotDismissedByATap) {
     EXPECT_FALSE(mask->isVisible());
     emit screen.loadingOverlayRequested(true);
     EXPECT_TRUE(mask->isVisible());
+    qml.snapshot("frame-loading-overlay");
     qml.click(mask);
     QTest::qWait(50);
     EXPECT_TRUE(mask->isVisible());
@@ -75,8 +81,9 @@ TEST_F(FrameView, LoadingOverlayIsNotDismissedByATap) {
 TEST_F(FrameView, OverlayToastShowsInTheMiddleForItsDuration) {
     QQuickItem* box = QmlHarness::find(window, "overlayToast");
     ASSERT_NE(box, nullptr);
-    emit screen.overlayToastRequested("در حال بررسی", 120);
+    emit screen.overlayToastRequested("در حال بررسی", 600);
     EXPECT_TRUE(box->isVisible());
+    qml.snapshot("frame-overlay-toast");
     const QPointF centre = box->mapToScene({box->width() / 2, box->height() / 2});
     EXPECT_NEAR(centre.x(), window->width() / 2.0, 1.0);
     EXPECT_NEAR(centre.y(), window->height() / 2.0, 1.0);
@@ -105,5 +112,35 @@ TEST_F(FrameView, SizingFollowsTheWindowAgainst400) {
     EXPECT_DOUBLE_EQ(sizing->property("widthFactor").toDouble(), 500.0 / 400.0);
     EXPECT_DOUBLE_EQ(sizing->property("heightFactor").toDouble(), 700.0 / 400.0);
 }
+
+} // namespace
+
+namespace {
+
+struct FirstScreenCase {
+    bool signedIn;
+    const char* screenObjectName;
+    friend void PrintTo(const FirstScreenCase& c, std::ostream* os) { *os << c.screenObjectName; }
+};
+
+class RootFirstScreen : public ::testing::TestWithParam<FirstScreenCase> {};
+
+TEST_P(RootFirstScreen, IsOpenedFromTheStoredSignInFlag) {
+    zelvan::AppContext context({});
+    FrameController frame(GetParam().signedIn, 150ms);
+    QmlHarness qml;
+    QQuickWindow* window = qml.loadRoot(&context, &frame);
+    ASSERT_NE(window, nullptr);
+    QQuickItem* stack = QmlHarness::find(window, "screenStack");
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->property("depth").toInt(), 1);
+    auto* current = stack->property("currentItem").value<QQuickItem*>();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->objectName(), GetParam().screenObjectName);
+}
+
+INSTANTIATE_TEST_SUITE_P(SignIn, RootFirstScreen,
+                         ::testing::Values(FirstScreenCase{false, "loginPage"},
+                                           FirstScreenCase{true, "splashScreen"}));
 
 } // namespace

@@ -12,6 +12,7 @@ TEST(HomeScreenView, LoadsOffscreenRightToLeft) {
     QQuickItem* page = qml.loadScreen("HomeScreen", &context);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->objectName(), "homeScreen");
+    qml.snapshot("home-screen");
     EXPECT_EQ(page->property("context").value<zelvan::AppContext*>(), &context);
 }
 
