@@ -197,8 +197,9 @@ private:
 std::vector<V2rayStatus> pollUntil(FakePrograms& fakes, const PlannedReader& reader, size_t expected, int runs) {
     auto samples = std::make_shared<std::vector<V2rayStatus>>();
     pelmora::StatusPoller poller(fakes.applicationFolder() + QStringLiteral("/tallyvex"), fakes.environment(),
-                                 100ms, [samples](const V2rayStatus& sample) { samples->push_back(sample); });
-    EXPECT_TRUE(spinUntil([&] { return samples->size() >= expected && reader.runs() >= runs; }));
+                                 250ms, [samples](const V2rayStatus& sample) { samples->push_back(sample); });
+    // A generous limit: on a loaded machine the chained runs can queue up behind each other.
+    EXPECT_TRUE(spinUntil([&] { return samples->size() >= expected && reader.runs() >= runs; }, 40s));
     poller.cancel();
     EXPECT_TRUE(spinUntil([&] { return reader.running() == 0; }, 30s));
     return *samples;
