@@ -94,6 +94,7 @@ Item {
                 placeholderText: "نام کاربری"
                 // Laid out by hand: mirroring would flip the right alignment to the left.
                 LayoutMirroring.enabled: false
+                LayoutMirroring.childrenInherit: true
                 horizontalAlignment: TextInput.AlignRight
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                 onTextChanged: loginState.username = text
