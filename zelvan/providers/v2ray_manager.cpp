@@ -7,7 +7,7 @@ V2rayManager& V2rayManager::i() {
     return manager;
 }
 
-MobileVpnChannel& V2rayManager::flutterV2ray() {
+MobileVpnChannel& V2rayManager::vpnChannel() {
     if (!m_channel)
         m_channel = std::make_unique<DesktopMobileVpnChannel>();
     return *m_channel;

@@ -30,7 +30,7 @@ public:
 
     MobileVpnStatusNotifier& status() { return m_status; }
     /// The channel's facade, made at the first call.
-    MobileVpnChannel& flutterV2ray();
+    MobileVpnChannel& vpnChannel();
 
 private:
     V2rayManager() = default;

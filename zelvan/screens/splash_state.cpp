@@ -5,6 +5,7 @@
 #include "async/wait_at_most.h"
 #include "models/account_settings.h"
 #include "models/answer_fields.h"
+#include "providers/v2ray_manager.h"
 #include "repositories/api_repository.h"
 
 #include <QLoggingCategory>
@@ -28,10 +29,15 @@ void setAccountFlags(AccountSettings& settings, bool isGB, bool isDay) {
 
 } // namespace
 
-SplashState::SplashState(QObject* parent) : ScreenState(parent) {}
+// The splash screen is where the mobile VPN-service channel comes into being on every run.
+SplashState::SplashState(QObject* parent) : ScreenState(parent) {
+    V2rayManager::i().vpnChannel();
+}
 
 SplashState::SplashState(AppContext* context, AccountSettings* settings, QObject* parent)
-    : ScreenState(context, parent), m_settings(settings) {}
+    : ScreenState(context, parent), m_settings(settings) {
+    V2rayManager::i().vpnChannel();
+}
 
 AccountSettings& SplashState::settings() const {
     return m_settings ? *m_settings : PrefAccountSettings::shared();

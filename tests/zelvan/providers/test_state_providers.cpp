@@ -107,8 +107,8 @@ TEST(OtherProviders, HoldTheirInitialValues) {
 TEST(V2rayManager, OneInstanceWithAChannelWhoseStopDoesNothing) {
     auto& manager = zelvan::V2rayManager::i();
     EXPECT_EQ(&manager, &zelvan::V2rayManager::i());
-    EXPECT_EQ(&manager.flutterV2ray(), &manager.flutterV2ray());
-    testsupport::runTask(manager.flutterV2ray().stopV2Ray());
+    EXPECT_EQ(&manager.vpnChannel(), &manager.vpnChannel());
+    testsupport::runTask(manager.vpnChannel().stopV2Ray());
     EXPECT_EQ(manager.status().value().state, "DISCONNECTED");
 }
 
