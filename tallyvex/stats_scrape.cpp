@@ -2,11 +2,15 @@
 
 #include "command.grpc.pb.h"
 #include "command_line.h"
+#include "direct_connect.h"
+#include "single_worker_event_engine.h"
 #include "traffic_totals.h"
 
 #include <absl/synchronization/mutex.h>
+#include <cstdlib>
 #include <grpc/support/log.h>
 #include <grpc/support/time.h>
+#include <grpcpp/create_channel_posix.h>
 #include <grpcpp/grpcpp.h>
 #include <malloc.h>
 #include <string>
@@ -29,21 +33,29 @@ gpr_timespec deadlineAfter(std::int64_t seconds) {
 void dropLibraryLog(gpr_log_func_args*) {}
 
 // Start-up work that a process making two calls does not need. Debian builds Abseil with its mutex
-// deadlock detector on, which records every lock order in a graph; and every gRPC thread would get a
-// malloc arena of its own.
+// deadlock detector on, which records every lock order in a graph; gRPC's own event engine starts a thread
+// per CPU; and every thread would get a malloc arena of its own. Whoever turns on gRPC's experiments
+// through the environment may route connections through the event engine, so keeps the built-in one.
 void trimRuntime() {
     absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
+    if (std::getenv("GRPC_EXPERIMENTS") == nullptr)
+        grpc_event_engine::experimental::SetEventEngineFactory(
+            [] { return std::make_unique<SingleWorkerEventEngine>(); });
     mallopt(M_ARENA_MAX, 1);
 }
 
-std::shared_ptr<grpc::Channel> openChannel(const std::string& endpoint) {
+grpc::ChannelArguments channelArguments() {
     grpc::ChannelArguments arguments;
     // The engine sets http_proxy/https_proxy to the very core being measured while it is connected;
     // taking them from the environment would send this request through that proxy.
     arguments.SetInt(GRPC_ARG_ENABLE_HTTP_PROXY, 0);
     // One attempt per call: a failed run is simply repeated by the engine a second later.
     arguments.SetInt(GRPC_ARG_ENABLE_RETRIES, 0);
-    return grpc::CreateCustomChannel(endpoint, grpc::InsecureChannelCredentials(), arguments);
+    return arguments;
+}
+
+std::shared_ptr<grpc::Channel> openChannel(const std::string& endpoint) {
+    return grpc::CreateCustomChannel(endpoint, grpc::InsecureChannelCredentials(), channelArguments());
 }
 
 } // namespace
@@ -57,9 +69,16 @@ void StatsScrape::run(const LineWriter& writeLine) {
     trimRuntime();
     const gpr_timespec deadline = deadlineAfter(m_opts.ScrapeTimeoutInSeconds);
 
-    m_channel = openChannel(m_opts.V2RayEndpoint);
-    if (!m_channel->WaitForConnected(deadline))
-        return;
+    if (const auto address = numericEndpoint(m_opts.V2RayEndpoint)) {
+        const int socket = connectBefore(*address, deadline);
+        if (socket < 0)
+            return;
+        m_channel = grpc::CreateCustomInsecureChannelFromFd(m_opts.V2RayEndpoint, socket, channelArguments());
+    } else {
+        m_channel = openChannel(m_opts.V2RayEndpoint);
+        if (!m_channel->WaitForConnected(deadline))
+            return;
+    }
     const auto stub = api::StatsService::NewStub(m_channel);
 
     api::QueryStatsResponse counters;
