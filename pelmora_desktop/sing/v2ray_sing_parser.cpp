@@ -1,6 +1,7 @@
 #include "sing/v2ray_sing_parser.h"
 
 #include "errors/v2ray_parser_error.h"
+#include "sing/indented_json_writer.h"
 #include "sing/sing_outbound.h"
 
 #include <build_settings.h>
@@ -125,9 +126,9 @@ ordered_json V2raySingParser::config() const {
 }
 
 std::string V2raySingParser::json() const {
-    // The parts are rendered in place, one level deep, instead of being copied into config() first: the
-    // serializer behind ordered_json::dump takes the starting indentation. Texts from a share link may hold
-    // bytes that are not UTF-8; they are written as U+FFFD so that the document is still valid JSON.
+    // The parts are rendered in place, one level deep, instead of being copied into config() first. Texts
+    // from a share link may hold bytes that are not UTF-8; they are written as U+FFFD so that the document
+    // is still valid JSON.
     const std::pair<const char*, const ordered_json*> parts[] = {{"log", &m_log},
                                                                  {"dns", &m_dns},
                                                                  {"ntp", &m_ntp},
@@ -137,8 +138,7 @@ std::string V2raySingParser::json() const {
                                                                  {"experimental", &m_experimental}};
     std::string text;
     text.reserve(8192);
-    nlohmann::detail::serializer<ordered_json> serializer(nlohmann::detail::output_adapter<char>(text), ' ',
-                                                          ordered_json::error_handler_t::replace);
+    IndentedJsonWriter writer(text);
     text += '{';
     for (const auto& [name, part] : parts) {
         if (text.size() > 1)
@@ -146,7 +146,7 @@ std::string V2raySingParser::json() const {
         text += "\n  \"";
         text += name;
         text += "\": ";
-        serializer.dump(*part, true, false, 2, 2);
+        writer.write(*part, 2);
     }
     text += "\n}";
     return text;
