@@ -17,6 +17,9 @@ public:
     /// Appends the text as a quoted, escaped JSON string.
     void writeString(const std::string& text);
 
+    /// Appends text that is already JSON.
+    void writeRaw(const std::string& text) { m_out += text; }
+
 private:
     /// Appends the text quoted when it needs no escaping; false (and nothing appended) otherwise.
     bool writePlainString(const std::string& text);

@@ -21,25 +21,25 @@ std::optional<std::string> tagOf(const ordered_json& outbound) {
     return it->get<std::string>();
 }
 
-// The fixed parts of the document are parsed once; quick() copies them and fills in the server's tag.
+// The fixed parts of the document are parsed and rendered once; quick() shares them and fills in the
+// server's tag.
 struct FixedParts {
     ordered_json outbounds;
-    ordered_json route;
-    ordered_json experimental;
-    ordered_json dns;
-    ordered_json inbounds;
+    PartTemplate route;
+    PartTemplate experimental;
+    PartTemplate dns;
+    PartTemplate inbounds;
 };
 
 const FixedParts& fixedParts() {
     static const FixedParts parts = [] {
-        FixedParts p;
-        p.outbounds = ordered_json::parse(R"([
+        ordered_json outbounds = ordered_json::parse(R"([
             {"tag": "direct", "type": "direct"},
             {"tag": "bypass", "type": "direct"},
             {"tag": "block", "type": "block"},
             {"tag": "dns-out", "type": "dns"}
         ])");
-        p.route = ordered_json::parse(R"({
+        ordered_json route = ordered_json::parse(R"({
             "auto_detect_interface": true,
             "override_android_vpn": true,
             "final": null,
@@ -52,12 +52,12 @@ const FixedParts& fixedParts() {
                  "source_ip_cidr": ["224.0.0.0/3", "ff00::/8"]}
             ]
         })");
-        p.experimental = ordered_json::parse(R"({
+        ordered_json experimental = ordered_json::parse(R"({
             "clash_api": {"external_controller": "127.0.0.1:9090", "external_ui_download_url": null},
             "v2ray_api": {"listen": "127.0.0.1:8194", "stats": {"enabled": true, "inbounds": ["mixed-in", "dns-in"]}}
         })");
-        p.experimental["clash_api"]["external_ui_download_url"] = build_settings::kDashboardDownloadUrl;
-        p.dns = ordered_json::parse(R"({
+        experimental["clash_api"]["external_ui_download_url"] = build_settings::kDashboardDownloadUrl;
+        ordered_json dns = ordered_json::parse(R"({
             "servers": [
                 {"address": "tcp://1.1.1.1", "address_resolver": "dns-local", "strategy": "prefer_ipv4",
                  "tag": "dns-remote", "detour": null},
@@ -74,15 +74,19 @@ const FixedParts& fixedParts() {
             "strategy": "prefer_ipv4",
             "independent_cache": true
         })");
-        p.dns["rules"][0]["domain"] =
+        dns["rules"][0]["domain"] =
             ordered_json::array({build_settings::kCodeHostName1, build_settings::kCodeHostName2, "1.1.1.1"});
-        p.inbounds = ordered_json::parse(R"([
+        ordered_json inbounds = ordered_json::parse(R"([
             {"listen": "127.0.0.1", "listen_port": 6460, "override_address": "8.8.8.8", "override_port": 53,
              "tag": "dns-in", "type": "direct"},
             {"domain_strategy": "prefer_ipv4", "listen": "127.0.0.1", "listen_port": 10315, "sniff": true,
              "sniff_override_destination": false, "tag": "mixed-in", "type": "mixed"}
         ])");
-        return p;
+        return FixedParts{std::move(outbounds),
+                          PartTemplate(std::move(route), ordered_json::json_pointer("/final")),
+                          PartTemplate(std::move(experimental)),
+                          PartTemplate(std::move(dns), ordered_json::json_pointer("/servers/0/detour")),
+                          PartTemplate(std::move(inbounds))};
     }();
     return parts;
 }
@@ -104,50 +108,51 @@ V2raySingParser V2raySingParser::quick(const SingOutbound& outbound) {
     const auto tagIt = outbound.outbound().find("tag");
     const ordered_json serverTag = tagIt == outbound.outbound().end() ? ordered_json() : *tagIt;
 
-    parser.m_route = fixed.route;
-    parser.m_route["final"] = serverTag;
-    parser.m_experimental = fixed.experimental;
-    parser.m_dns = fixed.dns;
-    parser.m_dns["servers"][0]["detour"] = serverTag;
-    parser.m_inbounds = fixed.inbounds;
+    parser.m_route = DocumentPart(fixed.route, serverTag);
+    parser.m_experimental = DocumentPart(fixed.experimental, ordered_json());
+    parser.m_dns = DocumentPart(fixed.dns, serverTag);
+    parser.m_inbounds = DocumentPart(fixed.inbounds, ordered_json());
     return parser;
 }
 
 ordered_json V2raySingParser::config() const {
     ordered_json document = ordered_json::object();
     document["log"] = m_log;
-    document["dns"] = m_dns;
+    document["dns"] = m_dns.value();
     document["ntp"] = m_ntp;
-    document["inbounds"] = m_inbounds;
+    document["inbounds"] = m_inbounds.value();
     document["outbounds"] = m_outbounds;
-    document["route"] = m_route;
-    document["experimental"] = m_experimental;
+    document["route"] = m_route.value();
+    document["experimental"] = m_experimental.value();
     return document;
 }
 
 std::string V2raySingParser::json() const {
-    // The parts are rendered in place, one level deep, instead of being copied into config() first. Texts
+    // The parts are rendered in place, two spaces deep, instead of being copied into config() first. Texts
     // from a share link may hold bytes that are not UTF-8; they are written as U+FFFD so that the document
     // is still valid JSON.
-    const std::pair<const char*, const ordered_json*> parts[] = {{"log", &m_log},
-                                                                 {"dns", &m_dns},
-                                                                 {"ntp", &m_ntp},
-                                                                 {"inbounds", &m_inbounds},
-                                                                 {"outbounds", &m_outbounds},
-                                                                 {"route", &m_route},
-                                                                 {"experimental", &m_experimental}};
     std::string text;
     text.reserve(8192);
     IndentedJsonWriter writer(text);
-    text += '{';
-    for (const auto& [name, part] : parts) {
-        if (text.size() > 1)
-            text += ',';
-        text += "\n  \"";
-        text += name;
+    const auto name = [&text](const char* partName) {
+        text += text.empty() ? "{\n  \"" : ",\n  \"";
+        text += partName;
         text += "\": ";
-        writer.write(*part, 2);
-    }
+    };
+    name("log");
+    writer.write(m_log, 2);
+    name("dns");
+    m_dns.write(writer);
+    name("ntp");
+    writer.write(m_ntp, 2);
+    name("inbounds");
+    m_inbounds.write(writer);
+    name("outbounds");
+    writer.write(m_outbounds, 2);
+    name("route");
+    m_route.write(writer);
+    name("experimental");
+    m_experimental.write(writer);
     text += "\n}";
     return text;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sing/document_part.h"
+
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -34,19 +36,19 @@ public:
     std::optional<std::size_t> getTagIndex(const std::optional<std::string>& tag) const;
 
     const nlohmann::ordered_json& outbounds() const { return m_outbounds; }
-    const nlohmann::ordered_json& inbounds() const { return m_inbounds; }
+    const nlohmann::ordered_json& inbounds() const { return m_inbounds.untaggedView(); }
     nlohmann::ordered_json& ntp() { return m_ntp; }
     nlohmann::ordered_json& log() { return m_log; }
-    nlohmann::ordered_json& route() { return m_route; }
-    nlohmann::ordered_json& experimental() { return m_experimental; }
-    nlohmann::ordered_json& dns() { return m_dns; }
+    nlohmann::ordered_json& route() { return m_route.edit(); }
+    nlohmann::ordered_json& experimental() { return m_experimental.edit(); }
+    nlohmann::ordered_json& dns() { return m_dns.edit(); }
 
 private:
     nlohmann::ordered_json m_outbounds;
-    nlohmann::ordered_json m_inbounds;
+    DocumentPart m_inbounds;
     nlohmann::ordered_json m_ntp;
     nlohmann::ordered_json m_log;
-    nlohmann::ordered_json m_route;
-    nlohmann::ordered_json m_experimental;
-    nlohmann::ordered_json m_dns;
+    DocumentPart m_route;
+    DocumentPart m_experimental;
+    DocumentPart m_dns;
 };
