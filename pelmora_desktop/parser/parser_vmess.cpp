@@ -16,11 +16,10 @@ constexpr size_t kSchemeLength = 8; // "vmess://"
 // is shorter than the one before, so this ends.
 std::string unwrapBody(std::string body) {
     while (!body.empty()) {
-        try {
-            body = safeBase64Decode(body);
-        } catch (const FormatError&) {
+        auto decoded = tryBase64Decode(body);
+        if (!decoded)
             break;
-        }
+        body = std::move(*decoded);
     }
     return body;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace {
@@ -30,16 +31,17 @@ constexpr std::array<int, 256> makeDecodeTable() {
 
 constexpr std::array<int, 256> kDecodeTable = makeDecodeTable();
 
-std::string decodeBase64(std::string_view text) {
+// Decodes padded Base64 into `bytes`; on failure gives the reason and leaves `bytes` unspecified. Reasons
+// rather than exceptions, because the vmess reader probes every body once more than it decodes.
+const char* decodeBase64(std::string_view text, std::string& bytes) {
     if (text.size() % 4 != 0)
-        throw FormatError("Base64 text length is not a multiple of 4");
+        return "Base64 text length is not a multiple of 4";
     size_t padding = 0;
     while (padding < text.size() && padding < 3 && text[text.size() - 1 - padding] == '=')
         ++padding;
     if (padding > 2)
-        throw FormatError("Base64 text has too much padding");
+        return "Base64 text has too much padding";
 
-    std::string bytes;
     bytes.reserve(text.size() / 4 * 3);
     const size_t dataLength = text.size() - padding;
     uint32_t accumulator = 0;
@@ -47,7 +49,7 @@ std::string decodeBase64(std::string_view text) {
     for (size_t i = 0; i < dataLength; ++i) {
         const int value = kDecodeTable[static_cast<unsigned char>(text[i])];
         if (value == kInvalid)
-            throw FormatError("Base64 text holds an invalid character");
+            return "Base64 text holds an invalid character";
         accumulator = (accumulator << 6) | static_cast<uint32_t>(value);
         bits += 6;
         if (bits >= 8) {
@@ -55,16 +57,29 @@ std::string decodeBase64(std::string_view text) {
             bytes.push_back(static_cast<char>((accumulator >> bits) & 0xFF));
         }
     }
-    return bytes;
+    return nullptr;
+}
+
+std::string padded(std::string_view text) {
+    std::string result(text);
+    if (result.size() % 4 != 0)
+        result.append(4 - result.size() % 4, '=');
+    return result;
 }
 
 } // namespace
 
 std::string safeBase64Decode(std::string_view text) {
-    std::string padded(text);
-    if (padded.size() % 4 != 0)
-        padded.append(4 - padded.size() % 4, '=');
-    std::string bytes = decodeBase64(padded);
+    std::string bytes;
+    if (const char* failure = decodeBase64(padded(text), bytes))
+        throw FormatError(failure);
     requireUtf8(bytes, "Decoded Base64 text");
+    return bytes;
+}
+
+std::optional<std::string> tryBase64Decode(std::string_view text) {
+    std::string bytes;
+    if (decodeBase64(padded(text), bytes) || !isValidUtf8(bytes))
+        return std::nullopt;
     return bytes;
 }
