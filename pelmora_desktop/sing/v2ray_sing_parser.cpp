@@ -101,8 +101,8 @@ V2raySingParser::V2raySingParser()
 V2raySingParser V2raySingParser::quick(const SingOutbound& outbound) {
     const FixedParts& fixed = fixedParts();
     V2raySingParser parser;
-    for (const auto& fixedOutbound : fixed.outbounds)
-        parser.addOutbound(fixedOutbound);
+    // The fixed outbounds' tags differ from each other; only the server's needs the check.
+    parser.m_outbounds = fixed.outbounds;
     parser.addOutbound(outbound.config());
 
     const auto tagIt = outbound.outbound().find("tag");
