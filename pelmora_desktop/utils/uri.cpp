@@ -5,6 +5,7 @@
 #include "utils/percent_decoding.h"
 #include "utils/split.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -62,9 +63,16 @@ bool isEscapeAt(std::string_view text, size_t i) {
 std::string normalizeEscapes(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
+    // Runs without a "%" are copied whole; most of a link has none.
+    for (size_t i = 0; i < text.size();) {
+        const size_t percent = std::min(text.find('%', i), text.size());
+        out.append(text.substr(i, percent - i));
+        i = percent;
+        if (i == text.size())
+            break;
         if (!isEscapeAt(text, i)) {
-            out.push_back(text[i]);
+            out.push_back('%');
+            ++i;
             continue;
         }
         const char decoded = static_cast<char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2]));
@@ -75,7 +83,7 @@ std::string normalizeEscapes(std::string_view text) {
             out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1]))));
             out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 2]))));
         }
-        i += 2;
+        i += 3;
     }
     return out;
 }
