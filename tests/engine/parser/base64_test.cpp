@@ -59,3 +59,14 @@ INSTANTIATE_TEST_SUITE_P(Base64, SafeBase64Rejects,
                          CaseName());
 
 } // namespace
+
+TEST(TryBase64Decode, GivesNoneWhereSafeBase64DecodeRaises) {
+    EXPECT_EQ(tryBase64Decode("YWJj"), std::optional<std::string>("abc"));
+    EXPECT_EQ(tryBase64Decode("w7/Dvw"), std::optional<std::string>("\xc3\xbf\xc3\xbf"));
+    EXPECT_EQ(tryBase64Decode(""), std::optional<std::string>(""));
+    for (const char* text : {"YWJjZ", "!!!!", "YW=j", "/w==", "wA=="}) { // bad length, alphabet, padding, UTF-8
+        SCOPED_TRACE(text);
+        EXPECT_EQ(tryBase64Decode(text), std::nullopt);
+        EXPECT_THROW(safeBase64Decode(text), FormatError);
+    }
+}
