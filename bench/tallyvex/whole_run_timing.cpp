@@ -1,6 +1,7 @@
 // Times whole runs of tallyvex (both calls) and of the core's own tool (one QueryStats call) against the
 // same running v2ray, and prints the median wall and CPU time of each and their ratio.
 //   tallyvex_whole_run_timing <tallyvex> [runs]
+#include "child_process.h"
 #include "loopback.h"
 #include "real_core.h"
 
@@ -31,22 +32,12 @@ double milliseconds(const timeval& time) {
 }
 
 Timing timeOneRun(const std::vector<std::string>& command) {
-    std::vector<std::string> argv = command;
-    std::vector<char*> pointers;
-    for (auto& argument : argv)
-        pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0].c_str());
+    const pid_t pid = tallyvex::testing::startSilenced(command);
+    if (pid == 0) {
+        std::fprintf(stderr, "cannot start %s\n", command[0].c_str());
         std::exit(1);
     }
-    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);

@@ -1,6 +1,7 @@
 #include "child_process.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -102,6 +103,20 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+int startSilenced(const std::vector<std::string>& argv) {
+    std::vector<std::string> texts = argv;
+    std::vector<char*> arguments = pointers(texts);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, texts[0].c_str(), &actions, nullptr, arguments.data(), environ) != 0)
+        pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
 }
 
 } // namespace tallyvex::testing

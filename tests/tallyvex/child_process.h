@@ -24,4 +24,8 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
                      const EnvironmentChanges& environment = {},
                      std::chrono::milliseconds limit = std::chrono::seconds(30));
 
+/// Starts a program (argv[0] is its path) with standard output and standard error thrown away, without
+/// waiting for it. Gives its process id, or 0 when it could not be started.
+int startSilenced(const std::vector<std::string>& argv);
+
 } // namespace tallyvex::testing

@@ -1,5 +1,6 @@
 #include "real_core.h"
 
+#include "child_process.h"
 #include "loopback.h"
 
 #include <chrono>
@@ -48,19 +49,8 @@ RealCore::RealCore() : m_socksPort(freeLoopbackPort()), m_apiPort(freeLoopbackPo
     std::filesystem::create_directories(m_folder);
     const auto config = m_folder / "config.json";
     std::ofstream(config) << coreConfiguration(m_socksPort, m_apiPort);
-    std::vector<std::string> argv{kCoreProgram, "-config", config.string()};
-    std::vector<char*> pointers;
-    for (auto& argument : argv)
-        pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
     // The core logs every connection; none of it is of use to a test or a benchmark.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&m_pid, kCoreProgram.c_str(), &actions, nullptr, pointers.data(), environ) != 0)
-        m_pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
+    m_pid = startSilenced({kCoreProgram, "-config", config.string()});
 }
 
 RealCore::~RealCore() {
