@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -36,7 +35,6 @@ using namespace zelvan;
 
 /// Everything that lives as long as the interface.
 struct Client {
-    QNetworkAccessManager network;
     SystemClock clock;
     SystemDeviceIdentifier deviceIdentifier;
     DesktopUrlOpener urlOpener;
@@ -73,10 +71,9 @@ QCoro::Task<void> startUp(Client& client) {
     AppServices services;
     // The application-wide provider scope: it lives as long as the root, and its end stops the engine.
     client.providers = std::make_unique<StateProviders>();
-    services.pref = Pref::instance();
+    services.settings = Pref::settings();
     services.backend = &client.backend;
     services.providers = client.providers.get();
-    services.network = &client.network;
     services.clock = &client.clock;
     services.deviceIdentifier = &client.deviceIdentifier;
     services.urlOpener = &client.urlOpener;

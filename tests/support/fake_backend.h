@@ -36,6 +36,8 @@ public:
     void setStandingReply(HttpResponse response);
 
     const QList<HttpRequest>& requests() const;
+    /// Forgets the requests received so far (the script stays).
+    void clearRequests() { m_requests.clear(); }
     /// The form fields of request `index`, decoded, in the order sent.
     QList<std::pair<QString, QString>> formFields(qsizetype index) const;
     /// Runs the event loop until at least `count` requests have arrived.

@@ -3,27 +3,24 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-class QNetworkAccessManager;
-
 namespace zelvan {
 
 class BackendRepository;
 class Clock;
 class DeviceIdentifier;
 class NotificationFacility;
-class Pref;
+class Settings;
 class StateProviders;
 class TrayIcon;
 class UrlOpener;
 class WindowManager;
 
-/// The services of one run of the client. None is owned here; main (or a test) owns them and may leave
-/// out what the code under test does not use.
+/// The services of one run of the client. None is owned here; main (or a test) owns them. `settings` is
+/// required; a test may leave out the others when the code under test does not use them.
 struct AppServices {
-    Pref* pref = nullptr;
+    Settings* settings = nullptr;
     BackendRepository* backend = nullptr;
     StateProviders* providers = nullptr;
-    QNetworkAccessManager* network = nullptr;
     Clock* clock = nullptr;
     DeviceIdentifier* deviceIdentifier = nullptr;
     UrlOpener* urlOpener = nullptr;
@@ -41,12 +38,12 @@ class AppContext : public QObject {
     QML_UNCREATABLE("The application context is made once by main")
 
 public:
+    /// Fails with std::invalid_argument when `services` has no settings.
     explicit AppContext(AppServices services, QObject* parent = nullptr);
 
-    Pref* pref() const { return m_services.pref; }
+    Settings& settings() const { return *m_services.settings; }
     BackendRepository* backend() const { return m_services.backend; }
     StateProviders* providers() const { return m_services.providers; }
-    QNetworkAccessManager* network() const { return m_services.network; }
     Clock* clock() const { return m_services.clock; }
     DeviceIdentifier* deviceIdentifier() const { return m_services.deviceIdentifier; }
     UrlOpener* urlOpener() const { return m_services.urlOpener; }

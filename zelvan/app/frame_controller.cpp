@@ -21,9 +21,12 @@ void FrameController::attach(QObject* state) {
         return;
     connect(screen, &ScreenState::toastRequested, this,
             [this](ToastStyle style, const QString& text) { emit toastShown(toastStyleName(style), text); });
-    connect(screen, &ScreenState::replaceRequested, this, &FrameController::replaceScreen);
-    connect(screen, &ScreenState::pushRequested, this, &FrameController::pushScreen);
-    connect(screen, &ScreenState::popRequested, this, &FrameController::popScreen);
+    // Navigation takes effect at the next turn of the event loop, as a toolkit's next frame would: the
+    // screen brought in is created and starts after the handler that asked for it has returned, so what
+    // that handler stores right after asking is in place when the new screen reads it.
+    connect(screen, &ScreenState::replaceRequested, this, &FrameController::replaceScreen, Qt::QueuedConnection);
+    connect(screen, &ScreenState::pushRequested, this, &FrameController::pushScreen, Qt::QueuedConnection);
+    connect(screen, &ScreenState::popRequested, this, &FrameController::popScreen, Qt::QueuedConnection);
     connect(screen, &ScreenState::loadingOverlayRequested, this, &FrameController::showLoading);
     connect(screen, &ScreenState::overlayToastRequested, this, &FrameController::overlayToastShown);
 }

@@ -36,27 +36,8 @@ Item {
                 width: parent.width
                 height: page.height / 2.5
 
-                Canvas {
-                    id: headerCurve
+                CurvedHeader {
                     anchors.fill: parent
-                    onWidthChanged: requestPaint()
-                    onHeightChanged: requestPaint()
-                    onPaint: {
-                        const ctx = getContext("2d")
-                        ctx.reset()
-                        const p = MyClipper.getClip(Qt.size(width, height))
-                        const gradient = ctx.createLinearGradient(0, 0, width, height)
-                        gradient.addColorStop(0, "#0d47a1")
-                        gradient.addColorStop(1, "#42a5f5")
-                        ctx.fillStyle = gradient
-                        ctx.beginPath()
-                        ctx.moveTo(p[0].x, p[0].y)
-                        ctx.lineTo(p[1].x, p[1].y)
-                        ctx.quadraticCurveTo(p[2].x, p[2].y, p[3].x, p[3].y)
-                        ctx.lineTo(p[4].x, p[4].y)
-                        ctx.closePath()
-                        ctx.fill()
-                    }
                 }
 
                 Column {
@@ -68,17 +49,20 @@ Item {
                     Label {
                         width: parent.width
                         text: "Zelvan The best app to bypass sanctions"
-                        color: "white"
+                        color: Theme.textOnBrand
                         font.bold: true
                         font.pixelSize: 17
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         LayoutMirroring.enabled: false
                     }
+                    // A paragraph takes its direction from its first strong letter, here the Latin
+                    // "Zelvan": the right-to-left mark in front makes the whole line read right to left.
                     Label {
+                        objectName: "persianSlogan"
                         width: parent.width
-                        text: "Zelvan بهترین برنامه برای دور زدن تحریم ها "
-                        color: "white"
+                        text: "\u200f" + "Zelvan بهترین برنامه برای دور زدن تحریم ها "
+                        color: Theme.textOnBrand
                         font.pixelSize: 15
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
@@ -171,7 +155,7 @@ Item {
                 onClicked: loginState.openSupport()
                 contentItem: Label {
                     text: "مشکلی در ورود دارید؟ برای ارتباط با پشتیبانی کلیک کنید"
-                    color: "#1565c0"
+                    color: Theme.brand
                     font.pixelSize: 13
                     wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter

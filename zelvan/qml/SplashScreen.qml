@@ -10,7 +10,7 @@ Rectangle {
     required property AppContext context
     property alias state: splashState
 
-    color: "#0d47a1"
+    color: Theme.brandDark
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
@@ -19,28 +19,12 @@ Rectangle {
         context: page.context
     }
 
-    Canvas {
+    CurvedHeader {
         id: header
         width: parent.width
         height: 400
-        onWidthChanged: requestPaint()
-        onAvailableChanged: requestPaint()
-        onPaint: {
-            const ctx = getContext("2d")
-            ctx.reset()
-            const p = MyClipper.getClip(Qt.size(width, height))
-            const gradient = ctx.createLinearGradient(0, 0, width, height)
-            gradient.addColorStop(0, "#1976d2")
-            gradient.addColorStop(1, "#64b5f6")
-            ctx.fillStyle = gradient
-            ctx.beginPath()
-            ctx.moveTo(p[0].x, p[0].y)
-            ctx.lineTo(p[1].x, p[1].y)
-            ctx.quadraticCurveTo(p[2].x, p[2].y, p[3].x, p[3].y)
-            ctx.lineTo(p[4].x, p[4].y)
-            ctx.closePath()
-            ctx.fill()
-        }
+        fromColor: Theme.brandMid
+        toColor: Theme.brandPale
     }
 
     Column {
@@ -71,16 +55,16 @@ Rectangle {
                 visible: logo.status === Image.Null || logo.status === Image.Error
                 radius: width / 2
                 color: "transparent"
-                border.color: "white"
+                border.color: Theme.textOnBrand
                 border.width: 3
             }
         }
 
-        Label {
+        BackendText {
             objectName: "appNameLabel"
             anchors.horizontalCenter: parent.horizontalCenter
             text: splashState.appName
-            color: "white"
+            color: Theme.textOnBrand
             font.pixelSize: 24
             font.bold: true
         }
@@ -101,12 +85,12 @@ Rectangle {
                 objectName: "waitSpinner"
                 anchors.horizontalCenter: parent.horizontalCenter
                 running: parent.visible
-                palette.dark: "white"
+                palette.dark: Theme.textOnBrand
             }
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "... لطفا صبر کنید"
-                color: "white"
+                color: Theme.textOnBrand
                 font.pixelSize: 15
             }
         }

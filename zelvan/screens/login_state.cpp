@@ -2,11 +2,11 @@
 
 #include "app/app_context.h"
 #include "async/detached.h"
-#include "models/account_settings.h"
 #include "models/answer_fields.h"
 #include "platform/device_identifier.h"
 #include "platform/url_opener.h"
 #include "repositories/api_repository.h"
+#include "store/settings.h"
 
 #include <QPointer>
 #include <exception>
@@ -26,19 +26,18 @@ struct Flags {
     bool isDay;
 };
 
-void storeSignIn(const BackendAnswer& answer, AccountSettings& settings, Flags flags) {
+void storeSignIn(const BackendAnswer& answer, Settings& settings, Flags flags) {
     storeAnswerFields(answer, signInFields(), settings);
-    settings.setFlag(QStringLiteral("isLogin"), true);
-    settings.setFlag(QStringLiteral("isGB"), flags.isGB);
-    settings.setFlag(QStringLiteral("isDay"), flags.isDay);
+    settings.set(keys::isLogin, true);
+    settings.set(keys::isGB, flags.isGB);
+    settings.set(keys::isDay, flags.isDay);
 }
 
 } // namespace
 
 LoginState::LoginState(QObject* parent) : ScreenState(parent) {}
 
-LoginState::LoginState(AppContext* context, AccountSettings* settings, QObject* parent)
-    : ScreenState(context, parent), m_settings(settings) {}
+LoginState::LoginState(AppContext* context, QObject* parent) : ScreenState(context, parent) {}
 
 void LoginState::setUsername(const QString& value) {
     if (value == m_username)
@@ -82,11 +81,8 @@ void LoginState::openSupport() {
         if (!opener)
             throw std::logic_error("no URL opener in the application context");
         co_await opener->open(std::move(link));
-    }(context() ? context()->urlOpener() : nullptr, settings().text(QStringLiteral("buy"))));
-}
-
-AccountSettings& LoginState::settings() const {
-    return m_settings ? *m_settings : PrefAccountSettings::shared();
+    }(context() ? context()->urlOpener() : nullptr,
+                                                 context() ? context()->settings().text(keys::buy) : QString()));
 }
 
 ApiRepostiory& LoginState::api() const {
@@ -115,7 +111,7 @@ QCoro::Task<void> LoginState::initPlatformState() {
 
 QCoro::Task<void> LoginState::signIn() {
     QPointer<LoginState> self(this);
-    AccountSettings& store = settings();
+    Settings& store = context()->settings();
     const auto answer = co_await api().login(m_username, m_password);
     // The answer is handled even when the screen has gone; only its requests to the frame are dropped.
     auto toast = [&self](ToastStyle style, const QString& text) {
@@ -154,10 +150,10 @@ QCoro::Task<void> LoginState::signIn() {
 
 void LoginState::deleteAccount() {
     emit toastRequested(ToastStyle::warning, QStringLiteral("اکانت شما از سمت مدیریت حذف شده است"));
-    AccountSettings& store = settings();
-    store.setText(QStringLiteral("username"), QString());
-    store.setText(QStringLiteral("password"), QString());
-    store.setFlag(QStringLiteral("isLogin"), false);
+    Settings& store = context()->settings();
+    store.set(keys::username, QString());
+    store.set(keys::password, QString());
+    store.set(keys::isLogin, false);
     emit replaceRequested(QStringLiteral("LoginPage"));
 }
 
@@ -165,7 +161,7 @@ QCoro::Task<void> LoginState::guestSignIn() {
     if (!m_deviceId)
         co_return;
     QPointer<LoginState> self(this);
-    AccountSettings& store = settings();
+    Settings& store = context()->settings();
     const auto answer = co_await api().loginNew(*m_deviceId);
     auto toast = [&self](ToastStyle style, const QString& text) {
         if (self)

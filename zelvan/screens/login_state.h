@@ -9,7 +9,6 @@
 
 namespace zelvan {
 
-class AccountSettings;
 class ApiRepostiory;
 class DeviceIdentifier;
 class UrlOpener;
@@ -25,8 +24,8 @@ class LoginState : public ScreenState {
 
 public:
     explicit LoginState(QObject* parent = nullptr);
-    /// For C++ use: `settings` defaults to the settings store; call start() once the signals are connected.
-    LoginState(AppContext* context, AccountSettings* settings, QObject* parent = nullptr);
+    /// For C++ use: call start() once the signals are connected.
+    explicit LoginState(AppContext* context, QObject* parent = nullptr);
 
     QString username() const { return m_username; }
     void setUsername(const QString& value);
@@ -60,11 +59,9 @@ protected:
     void contextReady() override;
 
 private:
-    AccountSettings& settings() const;
     ApiRepostiory& api() const;
     void deleteAccount();
 
-    AccountSettings* m_settings = nullptr;
     QString m_username;
     QString m_password;
     bool m_passwordHidden = true;

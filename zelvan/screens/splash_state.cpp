@@ -3,10 +3,10 @@
 #include "app/app_context.h"
 #include "async/detached.h"
 #include "async/wait_at_most.h"
-#include "models/account_settings.h"
 #include "models/answer_fields.h"
 #include "providers/v2ray_manager.h"
 #include "repositories/api_repository.h"
+#include "store/settings.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -20,11 +20,11 @@ namespace zelvan {
 
 namespace {
 
-void setAccountFlags(AccountSettings& settings, bool isGB, bool isDay) {
-    settings.setFlag(QStringLiteral("isLogin"), true);
-    settings.setFlag(QStringLiteral("isGB"), isGB);
-    settings.setFlag(QStringLiteral("isDay"), isDay);
-    settings.setFlag(QStringLiteral("isActive"), true);
+void setAccountFlags(Settings& settings, bool isGB, bool isDay) {
+    settings.set(keys::isLogin, true);
+    settings.set(keys::isGB, isGB);
+    settings.set(keys::isDay, isDay);
+    settings.set(keys::isActive, true);
 }
 
 } // namespace
@@ -34,21 +34,16 @@ SplashState::SplashState(QObject* parent) : ScreenState(parent) {
     V2rayManager::i().vpnChannel();
 }
 
-SplashState::SplashState(AppContext* context, AccountSettings* settings, QObject* parent)
-    : ScreenState(context, parent), m_settings(settings) {
+SplashState::SplashState(AppContext* context, QObject* parent) : ScreenState(context, parent) {
     V2rayManager::i().vpnChannel();
 }
 
-AccountSettings& SplashState::settings() const {
-    return m_settings ? *m_settings : PrefAccountSettings::shared();
-}
-
 QString SplashState::appName() const {
-    return settings().text(QStringLiteral("app_name"));
+    return context() ? context()->settings().text(keys::app_name) : QString();
 }
 
 QString SplashState::appLogo() const {
-    return settings().text(QStringLiteral("app_logo"));
+    return context() ? context()->settings().text(keys::app_logo) : QString();
 }
 
 void SplashState::setTimings(std::chrono::milliseconds detailsLimit, std::chrono::milliseconds homeDelay) {
@@ -65,10 +60,9 @@ void SplashState::start() {
     detached(init());
 }
 
-QCoro::Task<ResultStatus> SplashState::getData(ApiRepostiory& api, AccountSettings& settings) {
+QCoro::Task<ResultStatus> SplashState::getData(ApiRepostiory& api, Settings& settings) {
     try {
-        const auto answer = co_await api.details(settings.text(QStringLiteral("username")),
-                                                 settings.text(QStringLiteral("password")));
+        const auto answer = co_await api.details(settings.text(keys::username), settings.text(keys::password));
         if (!answer)
             co_return ResultStatus::error;
         const std::string_view subscription = "subscription";
@@ -91,7 +85,7 @@ QCoro::Task<ResultStatus> SplashState::getData(ApiRepostiory& api, AccountSettin
         }
         if (answer->resultIs("suspended")) {
             storeAnswerFields(*answer, accountDetailsFields(), settings);
-            settings.setFlag(QStringLiteral("isActive"), false);
+            settings.set(keys::isActive, false);
             co_return ResultStatus::suspended;
         }
         co_return ResultStatus::error;
@@ -105,7 +99,7 @@ QCoro::Task<void> SplashState::init() {
     QPointer<SplashState> self(this);
     if (!context() || !context()->backend())
         throw std::logic_error("no backend in the application context");
-    AccountSettings& store = settings();
+    Settings& store = context()->settings();
     const std::optional<ResultStatus> answered =
         co_await waitAtMost(getData(*context()->backend(), store), m_detailsLimit);
     if (!self)
@@ -132,10 +126,10 @@ QCoro::Task<void> SplashState::init() {
         co_return;
     }
     for (const FirstRunToast& toast : toasts) {
-        if (toast.outcome != outcome || !store.fisrtTime())
+        if (toast.outcome != outcome || !store.flag(keys::fisrtTime))
             continue;
         emit toastRequested(toast.style, toast.text);
-        co_await store.setFisrtTime();
+        co_await store.write(keys::fisrtTime, false);
         if (!self)
             co_return;
         break;
@@ -149,9 +143,9 @@ void SplashState::goHome() {
 
 void SplashState::deleteAccount() {
     emit toastRequested(ToastStyle::warning, QStringLiteral("اکانت شما حذف شده است"));
-    AccountSettings& store = settings();
-    store.setText(QStringLiteral("username"), QString());
-    store.setText(QStringLiteral("password"), QString());
+    Settings& store = context()->settings();
+    store.set(keys::username, QString());
+    store.set(keys::password, QString());
     emit replaceRequested(QStringLiteral("LoginPage"));
 }
 

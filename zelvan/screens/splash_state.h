@@ -10,7 +10,7 @@
 
 namespace zelvan {
 
-class AccountSettings;
+class Settings;
 class ApiRepostiory;
 
 /// The splash screen: loads the account details, waits for them at most a few seconds and moves on to
@@ -25,8 +25,8 @@ class SplashState : public ScreenState {
 
 public:
     explicit SplashState(QObject* parent = nullptr);
-    /// For C++ use: `settings` defaults to the settings store; call start() once the signals are connected.
-    SplashState(AppContext* context, AccountSettings* settings, QObject* parent = nullptr);
+    /// For C++ use: call start() once the signals are connected.
+    explicit SplashState(AppContext* context, QObject* parent = nullptr);
 
     ResultStatus outcome() const { return m_outcome; }
     /// True until the outcome is an error: the bottom spinner shows meanwhile.
@@ -43,7 +43,7 @@ public:
     QCoro::Task<void> init();
     /// Sends "details" and stores the answer; every failure becomes `error`. Uses nothing of the screen,
     /// so it may finish after the screen has gone.
-    static QCoro::Task<ResultStatus> getData(ApiRepostiory& api, AccountSettings& settings);
+    static QCoro::Task<ResultStatus> getData(ApiRepostiory& api, Settings& settings);
 
 signals:
     void outcomeChanged();
@@ -53,11 +53,9 @@ protected:
     void contextReady() override;
 
 private:
-    AccountSettings& settings() const;
     void goHome();
     void deleteAccount();
 
-    AccountSettings* m_settings = nullptr;
     ResultStatus m_outcome = ResultStatus::initial;
     std::chrono::milliseconds m_detailsLimit{3000};
     std::chrono::milliseconds m_homeDelay{1500};

@@ -1,6 +1,7 @@
 #include "app/app_context.h"
 #include "app/frame_controller.h"
 #include "app/screen_state.h"
+#include "recording_settings.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -43,13 +44,15 @@ TEST_F(ScreenRequests, ToastsReachTheRootWithTheirStyleName) {
     }
 }
 
-TEST_F(ScreenRequests, NavigationReachesTheRootByScreenName) {
+TEST_F(ScreenRequests, NavigationReachesTheRootByScreenNameAtTheNextTurnOfTheLoop) {
     QSignalSpy replaced(&frame, &FrameController::replaceScreen);
     QSignalSpy pushed(&frame, &FrameController::pushScreen);
     QSignalSpy popped(&frame, &FrameController::popScreen);
     emit screen.replaceRequested("HomeScreen");
     emit screen.pushRequested("ServerListScreen");
     emit screen.popRequested();
+    EXPECT_EQ(replaced.size() + pushed.size() + popped.size(), 0) << "nothing happens inside the asking handler";
+    QCoreApplication::processEvents();
     ASSERT_EQ(replaced.size(), 1);
     EXPECT_EQ(replaced.at(0).at(0).toString(), "HomeScreen");
     ASSERT_EQ(pushed.size(), 1);
@@ -80,8 +83,9 @@ TEST(ScreenAttach, ObjectsThatAreNoScreenStateAreIgnored) {
 }
 
 TEST(ScreenContext, IsSetOnceAndNotSwappedAfterwards) {
-    zelvan::AppContext first({});
-    zelvan::AppContext second({});
+    testsupport::RecordingSettings settings;
+    zelvan::AppContext first({.settings = &settings.settings()});
+    zelvan::AppContext second({.settings = &settings.settings()});
     ScreenState screen;
     QSignalSpy changed(&screen, &ScreenState::contextChanged);
     screen.setContext(&first);

@@ -2,6 +2,7 @@
 #include "app/frame_controller.h"
 #include "app/screen_state.h"
 #include "qml_harness.h"
+#include "recording_settings.h"
 #include "run_task.h"
 
 #include <QQuickItem>
@@ -39,7 +40,8 @@ protected:
         return nullptr;
     }
 
-    zelvan::AppContext context{{}};
+    testsupport::RecordingSettings settings;
+    zelvan::AppContext context{{.settings = &settings.settings()}};
     FrameController frame{false, 150ms};
     ScreenState screen;
     QmlHarness qml;
@@ -95,12 +97,17 @@ TEST_F(FrameView, NavigationReplacesAndPushesScreensByName) {
     ASSERT_NE(stack, nullptr);
     const int depth = stack->property("depth").toInt();
     emit screen.pushRequested("HomeScreen");
+    EXPECT_EQ(stack->property("depth").toInt(), depth) << "a screen is brought in at the next turn of the loop";
+    QCoreApplication::processEvents();
     EXPECT_EQ(stack->property("depth").toInt(), depth + 1);
     emit screen.popRequested();
+    QCoreApplication::processEvents();
     EXPECT_EQ(stack->property("depth").toInt(), depth);
     emit screen.popRequested(); // never below the first screen
+    QCoreApplication::processEvents();
     EXPECT_EQ(stack->property("depth").toInt(), depth);
     emit screen.replaceRequested("HomeScreen");
+    QCoreApplication::processEvents();
     EXPECT_EQ(stack->property("depth").toInt(), depth);
 }
 
@@ -126,7 +133,8 @@ struct FirstScreenCase {
 class RootFirstScreen : public ::testing::TestWithParam<FirstScreenCase> {};
 
 TEST_P(RootFirstScreen, IsOpenedFromTheStoredSignInFlag) {
-    zelvan::AppContext context({});
+    testsupport::RecordingSettings settings;
+    zelvan::AppContext context({.settings = &settings.settings()});
     FrameController frame(GetParam().signedIn, 150ms);
     QmlHarness qml;
     QQuickWindow* window = qml.loadRoot(&context, &frame);

@@ -1,5 +1,6 @@
 #include "app/app_context.h"
 #include "qml_harness.h"
+#include "recording_settings.h"
 
 #include <QQuickItem>
 #include <gtest/gtest.h>
@@ -7,7 +8,8 @@
 namespace {
 
 TEST(HomeScreenView, LoadsOffscreenRightToLeft) {
-    zelvan::AppContext context({});
+    testsupport::RecordingSettings settings;
+    zelvan::AppContext context({.settings = &settings.settings()});
     testsupport::QmlHarness qml;
     QQuickItem* page = qml.loadScreen("HomeScreen", &context);
     ASSERT_NE(page, nullptr);

@@ -6,22 +6,6 @@
 
 namespace screentest {
 
-void RecordingSettings::setText(const QString& key, const QString& value) {
-    m_texts.insert(key, value);
-    m_events.push_back("set " + key.toStdString() + "=" + value.toStdString());
-}
-
-void RecordingSettings::setFlag(const QString& key, bool value) {
-    m_flags.insert(key, value);
-    m_events.push_back("flag " + key.toStdString() + "=" + (value ? "true" : "false"));
-}
-
-QCoro::Task<void> RecordingSettings::setFisrtTime() {
-    m_fisrtTime = false;
-    m_events.push_back("flag fisrtTime=false");
-    co_return;
-}
-
 QCoro::Task<QString> ScriptedDeviceIdentifier::identifier() {
     const std::optional<QString> answer = id;
     if (delay.count() > 0) {
@@ -52,6 +36,7 @@ void recordRequests(zelvan::ScreenState& state, std::vector<std::string>& events
 }
 
 ScreenFixture::ScreenFixture()
-    : context(zelvan::AppServices{.backend = &api, .deviceIdentifier = &deviceIdentifier}) {}
+    : context(zelvan::AppServices{
+          .settings = &settings.settings(), .backend = &api, .deviceIdentifier = &deviceIdentifier}) {}
 
 } // namespace screentest

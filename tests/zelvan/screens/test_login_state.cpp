@@ -43,7 +43,7 @@ Events flags(bool isGB, bool isDay) {
 class LoginStateTest : public testing::Test, protected screentest::ScreenFixture {
 protected:
     LoginStateTest() { recordRequests(state, events); }
-    zelvan::LoginState state{&context, &settings};
+    zelvan::LoginState state{&context};
 };
 
 TEST_F(LoginStateTest, EveryAnswerWordHasItsToastStoresAndScreen) {
@@ -200,7 +200,7 @@ TEST_F(LoginStateTest, EmptyIdentifierLeavesTheGuestButtonWithoutEffect) {
 }
 
 TEST_F(LoginStateTest, AnswerArrivingAfterTheScreenWentStillStoresButAsksNothing) {
-    auto* doomed = new zelvan::LoginState(&context, &settings);
+    auto* doomed = new zelvan::LoginState(&context);
     recordRequests(*doomed, events);
     backend.enqueueJson(signInAnswer("success"), 200, std::chrono::milliseconds(150));
     auto pending = doomed->signIn();

@@ -1,6 +1,7 @@
 // The two views loaded offscreen over their state, driven by clicks on their controls.
 #include "fake_backend.h"
 #include "platform/url_opener.h"
+#include "recording_settings.h"
 #include "run_task.h"
 #include "screen_fixture.h"
 #include "screens/login_state.h"
@@ -34,11 +35,7 @@ public:
 
 class ScreenViewTest : public testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        testsupport::runTask(zelvan::Pref::initializeStore({home.path(), home.path()}));
-    }
-    void TearDown() override { testsupport::runTask(zelvan::Pref::closeStore()); }
+    void SetUp() override { ASSERT_TRUE(home.isValid()); }
 
     /// Shows the screen `name` in a 450 by 650 window.
     QQuickItem* show(const QString& name) {
@@ -80,8 +77,11 @@ protected:
     zelvan::BackendRepository api{backend.baseUrl()};
     screentest::ScriptedDeviceIdentifier deviceIdentifier;
     RecordingUrlOpener urlOpener;
-    zelvan::AppContext context{
-        zelvan::AppServices{.backend = &api, .deviceIdentifier = &deviceIdentifier, .urlOpener = &urlOpener}};
+    testsupport::RecordingSettings settings;
+    zelvan::AppContext context{zelvan::AppServices{.settings = &settings.settings(),
+                                                   .backend = &api,
+                                                   .deviceIdentifier = &deviceIdentifier,
+                                                   .urlOpener = &urlOpener}};
     QQuickView view;
 };
 
@@ -92,6 +92,10 @@ TEST_F(ScreenViewTest, SignInControlsDriveTheirState) {
     ASSERT_NE(state, nullptr);
     EXPECT_NEAR(child("loginButton")->width(), 450 / 1.3, 1);
     keepScreenshot(QStringLiteral("login"));
+    // Qt lays out a paragraph in the direction of its first strong letter.
+    const QString slogan = child("persianSlogan")->property("text").toString();
+    EXPECT_TRUE(slogan.isRightToLeft());
+    EXPECT_TRUE(slogan.contains(QStringLiteral("Zelvan بهترین برنامه برای دور زدن تحریم ها ")));
 
     child("usernameField")->setProperty("text", QStringLiteral("ali reza"));
     child("passwordField")->setProperty("text", QStringLiteral("secret"));
@@ -105,7 +109,7 @@ TEST_F(ScreenViewTest, SignInControlsDriveTheirState) {
     ASSERT_TRUE(backend.waitForRequests(1));
     EXPECT_EQ(backend.requests()[0].body, "username=ali+reza&password=secret&method=login");
 
-    zelvan::Pref::setBuy(QStringLiteral("https://example.invalid/buy"));
+    settings.settings().set(zelvan::keys::buy, QStringLiteral("https://example.invalid/buy"));
     click("supportButton");
     ASSERT_TRUE(spinUntil([this] { return !urlOpener.opened.isEmpty(); }));
     EXPECT_EQ(urlOpener.opened, QStringList{QStringLiteral("https://example.invalid/buy")});
@@ -118,7 +122,7 @@ TEST_F(ScreenViewTest, SignInControlsDriveTheirState) {
 }
 
 TEST_F(ScreenViewTest, SplashShowsTheAccountAndDropsTheSpinnerOnError) {
-    zelvan::Pref::setApp_name(QStringLiteral("Zelvan"));
+    settings.settings().set(zelvan::keys::app_name, QStringLiteral("Zelvan"));
     backend.enqueueJson({{"result", "no such word"}});
     QQuickItem* page = show(QStringLiteral("SplashScreen"));
     ASSERT_NE(page, nullptr);

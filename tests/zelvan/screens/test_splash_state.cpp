@@ -55,7 +55,7 @@ Events detailKeys(bool withSubscription) {
 class SplashStateTest : public testing::Test, protected screentest::ScreenFixture {
 protected:
     std::unique_ptr<zelvan::SplashState> makeState() {
-        auto state = std::make_unique<zelvan::SplashState>(&context, &settings);
+        auto state = std::make_unique<zelvan::SplashState>(&context);
         state->setTimings(1s, 30ms);
         recordRequests(*state, events);
         return state;

@@ -21,19 +21,19 @@ using testsupport::runTask;
 
 namespace {
 
-struct TextKey {
+struct PrefTextKey {
     const char* name;
     QString (*get)();
     void (*set)(const QString&);
 };
 
-struct FlagKey {
+struct PrefFlagKey {
     const char* name;
     bool (*get)();
     void (*set)(bool);
 };
 
-const TextKey kTextKeys[] = {
+const PrefTextKey kTextKeys[] = {
     {"username", &Pref::username, &Pref::setUsername},
     {"password", &Pref::password, &Pref::setPassword},
     {"status", &Pref::status, &Pref::setStatus},
@@ -64,7 +64,7 @@ const TextKey kTextKeys[] = {
     {"app_logo", &Pref::app_logo, &Pref::setApp_logo},
 };
 
-const FlagKey kFlagKeys[] = {
+const PrefFlagKey kFlagKeys[] = {
     {"isLogin", &Pref::isLogin, &Pref::setIsLogin},
     {"isActive", &Pref::isActive, &Pref::setIsActive},
     {"isDay", &Pref::isDay, &Pref::setIsDay},
@@ -113,9 +113,9 @@ private:
 };
 
 TEST_F(PrefTest, ANewStoreReadsTheDefaults) {
-    for (const TextKey& key : kTextKeys)
+    for (const PrefTextKey& key : kTextKeys)
         EXPECT_EQ(key.get(), QString()) << key.name;
-    for (const FlagKey& key : kFlagKeys)
+    for (const PrefFlagKey& key : kFlagKeys)
         EXPECT_FALSE(key.get()) << key.name;
     EXPECT_TRUE(Pref::fisrtTime());
     EXPECT_FALSE(Pref::vpnClass().has_value());
@@ -124,11 +124,11 @@ TEST_F(PrefTest, ANewStoreReadsTheDefaults) {
 }
 
 TEST_F(PrefTest, EverySetterWritesItsOwnKeyAndItReadsBackAtOnceAndAfterAReopen) {
-    for (const TextKey& key : kTextKeys) {
+    for (const PrefTextKey& key : kTextKeys) {
         key.set(valueFor(key.name));
         EXPECT_EQ(key.get(), valueFor(key.name)) << key.name << " right after the call";
     }
-    for (const FlagKey& key : kFlagKeys) {
+    for (const PrefFlagKey& key : kFlagKeys) {
         key.set(true);
         EXPECT_TRUE(key.get()) << key.name << " right after the call";
     }
@@ -138,16 +138,16 @@ TEST_F(PrefTest, EverySetterWritesItsOwnKeyAndItReadsBackAtOnceAndAfterAReopen) 
     for (const auto& frame : framesIn("data"))
         keysInFile.insert(std::get<std::string>(frame.entry.key));
     std::set<std::string> expected;
-    for (const TextKey& key : kTextKeys)
+    for (const PrefTextKey& key : kTextKeys)
         expected.insert(key.name);
-    for (const FlagKey& key : kFlagKeys)
+    for (const PrefFlagKey& key : kFlagKeys)
         expected.insert(key.name);
     EXPECT_EQ(keysInFile, expected);
 
     open();
-    for (const TextKey& key : kTextKeys)
+    for (const PrefTextKey& key : kTextKeys)
         EXPECT_EQ(key.get(), valueFor(key.name)) << key.name << " after a reopen";
-    for (const FlagKey& key : kFlagKeys)
+    for (const PrefFlagKey& key : kFlagKeys)
         EXPECT_TRUE(key.get()) << key.name << " after a reopen";
     EXPECT_TRUE(Pref::fisrtTime()) << "only setFisrtTime changes it";
 }
@@ -175,8 +175,9 @@ TEST_F(PrefTest, SetFisrtTimeCompletesOnceTheValueIsInTheFile) {
 
 TEST_F(PrefTest, SavingTheServerReplacesTheOneRecordUnderKeyZeroAndIsReported) {
     int changes = 0;
-    const auto connection =
-        QObject::connect(Pref::instance(), &Pref::vpnClassBoxChanged, [&changes] { ++changes; });
+    const auto connection = QObject::connect(Pref::settings(), &Settings::changed, [&changes](const QString& key) {
+        changes += key == QLatin1String(kChosenServerKey);
+    });
     runTask(Pref::setVpnClass(server("A")));
     runTask(Pref::setVpnClass(server("B")));
     QObject::disconnect(connection);
@@ -190,6 +191,39 @@ TEST_F(PrefTest, SavingTheServerReplacesTheOneRecordUnderKeyZeroAndIsReported) {
 
     reopen();
     EXPECT_EQ(Pref::vpnClass()->link, "vless://B@h:443");
+}
+
+// The server list saves a chosen server without waiting, so saves overlap: whatever the timing, the box
+// must end with the last one alone under the key 0, in memory, in the file and after a restart.
+TEST_F(PrefTest, OverlappingServerSavesKeepTheLastOneAloneUnderKeyZero) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> ids;
+        bool firstAddedBeforeTheNext; // the first save's clear has completed and its add begun
+    };
+    const Case cases[] = {
+        {"second called while the first clears", {"A", "B"}, false},
+        {"second called after the first began its add", {"A", "B"}, true},
+        {"third called while two are pending", {"A", "B", "C"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QCoro::Task<void>> saves;
+        for (std::size_t i = 0; i < c.ids.size(); ++i) {
+            saves.push_back(Pref::setVpnClass(server(c.ids[i])));
+            if (i == 0 && c.firstAddedBeforeTheNext) {
+                ASSERT_TRUE(testsupport::spinUntil([] { return Pref::vpnClass().has_value(); }));
+            }
+        }
+        for (auto& save : saves)
+            runTask(std::move(save));
+        EXPECT_EQ(Pref::vpnClass()->id, c.ids.back());
+        const auto frames = framesIn("vpnclassbox");
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(store::describeKey(frames[0].entry.key), "0");
+        reopen();
+        EXPECT_EQ(Pref::vpnClass()->id, c.ids.back());
+    }
 }
 
 TEST_F(PrefTest, ThePasswordIsStoredOnlyInProtectedForm) {
