@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QObject>
 #include <QStandardPaths>
+#include <QTimer>
 #include <coroutine>
 #include <memory>
 
@@ -66,8 +67,10 @@ QCoro::Task<void> childFinished(QProcess& process) {
     co_await FirstSignal(process, process.state() == QProcess::NotRunning);
 }
 
-QCoro::Task<QByteArray> runToEnd(QString program, QStringList arguments, QProcessEnvironment environment,
-                                 KeptOutput kept) {
+namespace {
+
+QCoro::Task<std::optional<QByteArray>> run(QString program, QStringList arguments, QProcessEnvironment environment,
+                                           KeptOutput kept, std::optional<std::chrono::milliseconds> limit) {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment);
     if (kept != KeptOutput::standardOutput)
@@ -76,7 +79,19 @@ QCoro::Task<QByteArray> runToEnd(QString program, QStringList arguments, QProces
         process->setStandardErrorFile(QProcess::nullDevice());
     process->setStandardInputFile(QProcess::nullDevice());
     co_await startChild(*process, program, arguments);
+    QTimer limitTimer;
+    bool timedOut = false;
+    if (limit) {
+        limitTimer.setSingleShot(true);
+        QObject::connect(&limitTimer, &QTimer::timeout, process.get(), [&timedOut, child = process.get()] {
+            timedOut = true;
+            child->kill();
+        });
+        limitTimer.start(*limit);
+    }
     co_await childFinished(*process);
+    if (timedOut)
+        co_return std::nullopt;
     switch (kept) {
     case KeptOutput::standardOutput:
         co_return process->readAllStandardOutput();
@@ -86,6 +101,20 @@ QCoro::Task<QByteArray> runToEnd(QString program, QStringList arguments, QProces
         break;
     }
     co_return QByteArray();
+}
+
+} // namespace
+
+QCoro::Task<QByteArray> runToEnd(QString program, QStringList arguments, QProcessEnvironment environment,
+                                 KeptOutput kept) {
+    auto running = run(std::move(program), std::move(arguments), std::move(environment), kept, std::nullopt);
+    co_return (co_await std::move(running)).value_or(QByteArray());
+}
+
+QCoro::Task<std::optional<QByteArray>> runToEndWithin(QString program, QStringList arguments,
+                                                      QProcessEnvironment environment, KeptOutput kept,
+                                                      std::chrono::milliseconds limit) {
+    return run(std::move(program), std::move(arguments), std::move(environment), kept, limit);
 }
 
 } // namespace pelmora

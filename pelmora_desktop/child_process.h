@@ -6,6 +6,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <chrono>
+#include <optional>
 #include <stdexcept>
 
 namespace pelmora {
@@ -35,5 +37,11 @@ enum class KeptOutput { none, standardOutput, standardError };
 /// at; a child that runs and fails is a normal outcome. Raises ProcessStartError when it cannot start.
 QCoro::Task<QByteArray> runToEnd(QString program, QStringList arguments, QProcessEnvironment environment,
                                  KeptOutput kept);
+
+/// The same, but a child still running when `limit` has passed is killed and gives nothing: a program that
+/// hangs is not left behind.
+QCoro::Task<std::optional<QByteArray>> runToEndWithin(QString program, QStringList arguments,
+                                                      QProcessEnvironment environment, KeptOutput kept,
+                                                      std::chrono::milliseconds limit);
 
 } // namespace pelmora

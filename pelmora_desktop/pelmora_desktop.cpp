@@ -84,6 +84,15 @@ QCoro::Task<int64_t> PelmoraDesktop::getServerDelay(QString link) {
     co_return _getDelayFromOutput(QString::fromUtf8(output));
 }
 
+QCoro::Task<int64_t> PelmoraDesktop::getServerDelay(QString link, std::chrono::milliseconds limit) {
+    const QString folder = co_await _getXRayPath();
+    const QStringList arguments = {QStringLiteral("net"), QStringLiteral("http"), QStringLiteral("-c"), link};
+    const QString tester = inApplicationFolder(folder, QStringLiteral("xray-knife"));
+    const std::optional<QByteArray> output = co_await pelmora::runToEndWithin(
+        tester, arguments, m_settings.environment, pelmora::KeptOutput::standardOutput, limit);
+    co_return output ? _getDelayFromOutput(QString::fromUtf8(*output)) : -1;
+}
+
 QCoro::Task<void> PelmoraDesktop::setSystemProxy(QString proxy) {
     zelvan::detached(_setWindowsSystemProxy(std::move(proxy)));
     co_return;

@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,6 +51,8 @@ public:
     /// The delay in milliseconds that the delay tester reports for the share link `link`, or -1 when it
     /// reports none. Sets no time limit of its own. Fails only when the tester cannot be started.
     QCoro::Task<int64_t> getServerDelay(QString link);
+    /// The same within `limit`: a tester still running then is ended and the result is -1.
+    QCoro::Task<int64_t> getServerDelay(QString link, std::chrono::milliseconds limit);
 
     /// Starts the set sequence of the Windows system proxy for `proxy`, or the clear sequence for the empty
     /// text, and completes without waiting for any command. A tool that cannot be started ends its

@@ -55,8 +55,43 @@ bool FakeBackend::waitForRequests(qsizetype count, std::chrono::milliseconds lim
     return spinUntil([this, count] { return m_requests.size() >= count; }, limit);
 }
 
+void FakeBackend::enqueueFor(const QString& route, HttpResponse response) {
+    m_routeQueues[route].push_back(std::move(response));
+}
+
+void FakeBackend::setStandingReplyFor(const QString& route, HttpResponse response) {
+    m_routeStanding[route] = std::move(response);
+}
+
+QString FakeBackend::routeOf(const HttpRequest& request) {
+    if (request.method != "POST")
+        return QStringLiteral("GET ") + QString::fromUtf8(request.target);
+    for (const auto& [name, value] : devbackend::decodeForm(request.body)) {
+        if (name == QLatin1String("method"))
+            return value;
+    }
+    return QString();
+}
+
+QList<HttpRequest> FakeBackend::requestsFor(const QString& route) const {
+    QList<HttpRequest> matching;
+    for (const HttpRequest& request : m_requests) {
+        if (routeOf(request) == route)
+            matching.append(request);
+    }
+    return matching;
+}
+
 HttpResponse FakeBackend::answer(const HttpRequest& request) {
     m_requests.append(request);
+    const QString route = routeOf(request);
+    if (auto queued = m_routeQueues.find(route); queued != m_routeQueues.end() && !queued->second.empty()) {
+        HttpResponse next = std::move(queued->second.front());
+        queued->second.pop_front();
+        return next;
+    }
+    if (auto standing = m_routeStanding.find(route); standing != m_routeStanding.end())
+        return standing->second;
     if (m_queue.empty())
         return m_standing;
     HttpResponse next = std::move(m_queue.front());

@@ -1,8 +1,10 @@
 #include "core_launch.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 namespace xray_stand_in {
@@ -40,6 +42,16 @@ std::string execCore(const std::string& configJson) {
         return systemError("cannot hand the configuration to the core");
     }
     close(fds[0]);
+
+    // Once replaced by v2ray the process no longer shows where it came from; the taskkill stand-in reads
+    // this mark to end only cores started from its own application folder.
+    char self[4096];
+    const auto length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) {
+        std::string folder(self, static_cast<std::size_t>(length));
+        folder.erase(folder.find_last_of('/'));
+        setenv("ZELVAN_CORE_FOLDER", folder.c_str(), 1);
+    }
 
     char program[] = "v2ray";
     char configOption[] = "-config";

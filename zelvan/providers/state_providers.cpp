@@ -40,6 +40,13 @@ void StateProviders::receiveLog(const QString& chunk) {
     emit logChanged();
 }
 
+void StateProviders::setLastPing(int value) {
+    if (value == m_lastPing)
+        return;
+    m_lastPing = value;
+    emit lastPingChanged();
+}
+
 QString StateProviders::builtinLink() {
     return QStringLiteral("vless://5b7e6c19-8e2f-4d0b-b6a1-3c9e7f20c4d8@") +
            QString::fromUtf8(build_settings::kBuiltinLinkHost) +

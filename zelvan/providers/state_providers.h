@@ -21,6 +21,7 @@ class StateProviders : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The providers are made once by main")
+    Q_PROPERTY(int lastPing READ lastPing NOTIFY lastPingChanged)
 
 public:
     /// How many of the core's most recent output chunks the log keeps. Nothing reads the log; the bound
@@ -51,12 +52,21 @@ public:
     /// The built-in share link itself.
     static QString builtinLink();
 
+    /// The last measured delay of a server as the client shows it (half the tester's milliseconds, or -1):
+    /// 0 at start, written by every delay test of the home screen and the server list.
+    int lastPing() const { return m_lastPing; }
+    void setLastPing(int value);
+
+    /// Where the engine finds its programs, for the client's own child processes.
+    const EngineSettings& engineSettings() const { return m_engineSettings; }
+
     ConnectionType connectionType() const { return ConnectionType::systemProxy; }
     std::optional<int> serverDelay() const { return std::nullopt; }
 
 signals:
     void statusChanged();
     void logChanged();
+    void lastPingChanged();
 
 private:
     EngineSettings m_engineSettings;
@@ -65,6 +75,7 @@ private:
     bool m_holdsDisconnectedSample = true;
     QStringList m_log;
     std::unique_ptr<SingOutbound> m_configOutbound;
+    int m_lastPing = 0;
 };
 
 } // namespace zelvan

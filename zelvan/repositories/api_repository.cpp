@@ -1,7 +1,7 @@
 #include "repositories/api_repository.h"
 
 #include "build_settings.h"
-#include "repositories/http_post.h"
+#include "repositories/http_once.h"
 
 #include <QUrl>
 #include <utility>

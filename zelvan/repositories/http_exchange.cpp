@@ -1,5 +1,6 @@
 #include "repositories/http_exchange.h"
 
+#include <QNetworkProxy>
 #include <QSslSocket>
 #include <QTcpSocket>
 
@@ -7,6 +8,9 @@ namespace zelvan {
 
 HttpExchange::HttpExchange(bool tls, QObject* parent)
     : QObject(parent), m_socket(tls ? new QSslSocket(this) : new QTcpSocket(this)), m_tls(tls) {
+    // While connected the system proxy points at our own core: requests of the client itself (the backend,
+    // the lookups of the machine's public address) must never go through it.
+    m_socket->setProxy(QNetworkProxy::NoProxy);
     auto sendRequest = [this] {
         m_socket->write(m_request);
     };

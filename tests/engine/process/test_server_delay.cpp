@@ -80,3 +80,30 @@ TEST(ServerDelay, MissingTesterFailsWithTheProcessError) {
     EXPECT_THROW(runTask(engine->getServerDelay(QStringLiteral("vless://id@host:443"))),
                  pelmora::ProcessStartError);
 }
+
+TEST(ServerDelay, ATesterStillRunningAtTheLimitIsEndedAndGivesMinusOne) {
+    FakePrograms fakes;
+    // Writes its pid, then hangs; `exec` makes the pid the tester's own.
+    fakes.addApplicationProgram(QStringLiteral("xray-knife"),
+                                QStringLiteral("echo $$ > \"$FAKE_STATE/pid\"; exec sleep 30"));
+    Received received;
+    auto engine = makeEngine(fakes, received);
+
+    EXPECT_EQ(
+        runTask(engine->getServerDelay(QStringLiteral("vless://id@host:443"), std::chrono::milliseconds(300)),
+                std::chrono::seconds(5)),
+        -1);
+    QFile pidFile(fakes.stateFile(QStringLiteral("pid")));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const QByteArray pid = pidFile.readAll().trimmed();
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)))
+        << "the tester was left running";
+}
+
+TEST(ServerDelay, ATesterThatAnswersWithinTheLimitGivesItsDelay) {
+    FakePrograms fakes;
+    fakes.addApplicationProgram(QStringLiteral("xray-knife"), QStringLiteral("echo 'Real Delay: 42ms'"));
+    Received received;
+    auto engine = makeEngine(fakes, received);
+    EXPECT_EQ(runTask(engine->getServerDelay(QStringLiteral("vless://id@host:443"), std::chrono::seconds(5))), 42);
+}

@@ -1,5 +1,5 @@
 #include "repositories/api_repository.h"
-#include "repositories/http_post.h"
+#include "repositories/http_once.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "repositories/http_post.h"
+#include "repositories/http_once.h"
 
 #include "repositories/api_repository.h"
 #include "repositories/http_exchange.h"
@@ -79,6 +79,8 @@ HttpAnswer parseHttpAnswer(const QByteArray& raw) {
         const QByteArray value = line.mid(colon + 1).trimmed();
         if (name == "content-length")
             contentLength = value.toLongLong(&ok);
+        else if (name == "content-type")
+            answer.contentType = value;
         else if (name == "transfer-encoding" && value.toLower().contains("chunked"))
             chunked = true;
     }
@@ -95,16 +97,17 @@ HttpAnswer parseHttpAnswer(const QByteArray& raw) {
     return answer;
 }
 
-QCoro::Task<HttpAnswer> postOnce(QUrl url, QByteArray contentType, QByteArray body) {
+namespace {
+
+/// Sends `head` (the request line and any headers of the caller's, each ending in CRLF) and `body` once.
+QCoro::Task<HttpAnswer> sendOnce(QUrl url, QByteArray method, QByteArray headers, QByteArray body) {
     const bool tls = url.scheme() == QLatin1String("https");
     if (!tls && url.scheme() != QLatin1String("http"))
         fail("unsupported address scheme");
     const int defaultPort = tls ? 443 : 80;
 
-    QByteArray request = "POST " + requestTarget(url) + " HTTP/1.1\r\nHost: " + hostHeader(url, defaultPort) +
-                         "\r\nContent-Type: " + contentType +
-                         "\r\nContent-Length: " + QByteArray::number(body.size()) +
-                         "\r\nConnection: close\r\n\r\n" + body;
+    QByteArray request = method + ' ' + requestTarget(url) + " HTTP/1.1\r\nHost: " + hostHeader(url, defaultPort) +
+                         "\r\n" + headers + "Connection: close\r\n\r\n" + body;
 
     auto exchange = std::make_unique<HttpExchange>(tls);
     exchange->start(url.host(), static_cast<quint16>(url.port(defaultPort)), std::move(request));
@@ -113,6 +116,18 @@ QCoro::Task<HttpAnswer> postOnce(QUrl url, QByteArray contentType, QByteArray bo
     if (!exchange->errorText().isEmpty())
         fail(exchange->errorText().toStdString());
     co_return parseHttpAnswer(exchange->received());
+}
+
+} // namespace
+
+QCoro::Task<HttpAnswer> postOnce(QUrl url, QByteArray contentType, QByteArray body) {
+    QByteArray headers =
+        "Content-Type: " + contentType + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+    return sendOnce(std::move(url), "POST", std::move(headers), std::move(body));
+}
+
+QCoro::Task<HttpAnswer> getOnce(QUrl url) {
+    return sendOnce(std::move(url), "GET", {}, {});
 }
 
 } // namespace zelvan
