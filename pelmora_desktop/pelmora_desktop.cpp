@@ -3,6 +3,7 @@
 #include "async/detached.h"
 #include "child_process.h"
 #include "core_output.h"
+#include "proxy_runs.h"
 #include "status_poller.h"
 #include "system_proxy_commands.h"
 
@@ -51,7 +52,7 @@ struct PelmoraDesktop::Callbacks {
 
 PelmoraDesktop::PelmoraDesktop(LogCallback logCallback, StatusCallback statusCallback, EngineSettings settings)
     : m_callbacks(std::make_shared<Callbacks>(Callbacks{std::move(logCallback), std::move(statusCallback)})),
-      m_settings(std::move(settings)) {}
+      m_proxyRuns(std::make_unique<pelmora::ProxyRuns>()), m_settings(std::move(settings)) {}
 
 PelmoraDesktop::~PelmoraDesktop() {
     releaseCore(std::move(m_coreProcess));
@@ -94,8 +95,12 @@ QCoro::Task<int64_t> PelmoraDesktop::getServerDelay(QString link, std::chrono::m
 }
 
 QCoro::Task<void> PelmoraDesktop::setSystemProxy(QString proxy) {
-    zelvan::detached(_setWindowsSystemProxy(std::move(proxy)));
+    zelvan::detached(m_proxyRuns->track(_setWindowsSystemProxy(std::move(proxy))));
     co_return;
+}
+
+QCoro::Task<void> PelmoraDesktop::proxyCommandsSettled() {
+    return m_proxyRuns->settled();
 }
 
 QCoro::Task<QString> PelmoraDesktop::_validateConfig() {

@@ -13,8 +13,9 @@
 class QProcess;
 
 namespace pelmora {
+class ProxyRuns;
 class StatusPoller;
-}
+} // namespace pelmora
 
 /// The connection engine: runs the proxy core on a configuration document, points the Windows system
 /// proxy at it, reports the connection's status every second and measures a server's delay.
@@ -59,6 +60,10 @@ public:
     /// sequence; the error goes to the developer log.
     QCoro::Task<void> setSystemProxy(QString proxy);
 
+    /// Completes when every system-proxy sequence this instance has started has ended, for a caller that
+    /// is about to end the process.
+    QCoro::Task<void> proxyCommandsSettled();
+
     ConnectionType connectionType() const noexcept { return m_connectionType; }
 
 private:
@@ -77,6 +82,7 @@ private:
     std::shared_ptr<Callbacks> m_callbacks;
     std::unique_ptr<QProcess> m_coreProcess;
     std::unique_ptr<pelmora::StatusPoller> m_statusTimer;
+    std::unique_ptr<pelmora::ProxyRuns> m_proxyRuns;
     ConnectionType m_connectionType = ConnectionType::systemProxy;
     EngineSettings m_settings;
     bool m_coreStarting = false;

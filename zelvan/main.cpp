@@ -1,14 +1,18 @@
 // The client's entry point: the start-up in its fixed order, then the interface runs on its own.
 #include "app/app_context.h"
+#include "app/app_lifecycle.h"
 #include "app/frame_controller.h"
 #include "app/window_preparation.h"
 #include "async/detached.h"
 #include "async/uncaught_errors.h"
+#include "platform/application_icon.h"
 #include "platform/clock.h"
 #include "platform/desktop_url_opener.h"
 #include "platform/device_identifier.h"
 #include "platform/notification_facility.h"
+#include "platform/process_exit.h"
 #include "platform/quick_window_manager.h"
+#include "platform/system_tray_icon.h"
 #include "providers/state_providers.h"
 #include "repositories/api_repository.h"
 #include "store/pref.h"
@@ -40,7 +44,10 @@ struct Client {
     DesktopUrlOpener urlOpener;
     SilentNotificationFacility notifications;
     QuickWindowManager windowManager;
+    ApplicationExit processExit;
     BackendRepository backend;
+    std::unique_ptr<SystemTrayIcon> tray;
+    std::unique_ptr<AppLifecycle> lifecycle;
     std::unique_ptr<StateProviders> providers;
     std::unique_ptr<AppContext> context;
     std::unique_ptr<FrameController> frame;
@@ -71,6 +78,10 @@ QCoro::Task<void> startUp(Client& client) {
     AppServices services;
     // The application-wide provider scope: it lives as long as the root, and its end stops the engine.
     client.providers = std::make_unique<StateProviders>();
+    client.frame = std::make_unique<FrameController>(signedIn);
+    client.tray = std::make_unique<SystemTrayIcon>(applicationIcon());
+    client.lifecycle = std::make_unique<AppLifecycle>(&client.windowManager, client.tray.get(), client.frame.get(),
+                                                      &client.processExit, client.providers->engineSettings());
     services.settings = Pref::settings();
     services.backend = &client.backend;
     services.providers = client.providers.get();
@@ -79,8 +90,11 @@ QCoro::Task<void> startUp(Client& client) {
     services.urlOpener = &client.urlOpener;
     services.windowManager = &client.windowManager;
     services.notifications = &client.notifications;
+    services.tray = client.tray.get();
+    services.frame = client.frame.get();
+    services.lifecycle = client.lifecycle.get();
+    services.processExit = &client.processExit;
     client.context = std::make_unique<AppContext>(services);
-    client.frame = std::make_unique<FrameController>(signedIn);
 
     client.engine = std::make_unique<QQmlApplicationEngine>();
     client.engine->setInitialProperties({{QStringLiteral("context"), QVariant::fromValue(client.context.get())},
@@ -111,6 +125,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(true);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     installInterfaceFont();
+    QApplication::setWindowIcon(applicationIcon());
 
     Client client;
     bool failed = false;
@@ -128,6 +143,7 @@ int main(int argc, char** argv) {
         return 1;
     const int status = QApplication::exec();
     client.engine.reset();
+    client.lifecycle.reset();
     client.providers.reset();
     return status;
 }

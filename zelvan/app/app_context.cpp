@@ -1,5 +1,7 @@
 #include "app/app_context.h"
 
+#include "build_settings.h"
+
 #include <stdexcept>
 
 namespace zelvan {
@@ -15,5 +17,15 @@ AppServices checked(AppServices services) {
 } // namespace
 
 AppContext::AppContext(AppServices services, QObject* parent) : QObject(parent), m_services(checked(services)) {}
+
+QString AppContext::ipServiceHttp() const {
+    return m_services.ipServiceHttp.isEmpty() ? QString::fromUtf8(build_settings::kIpServiceHttp)
+                                              : m_services.ipServiceHttp;
+}
+
+QString AppContext::ipServiceHttps() const {
+    return m_services.ipServiceHttps.isEmpty() ? QString::fromUtf8(build_settings::kIpServiceHttps)
+                                               : m_services.ipServiceHttps;
+}
 
 } // namespace zelvan

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace zelvan {
 
+class AppLifecycle;
 class BackendRepository;
 class Clock;
 class DeviceIdentifier;
+class FrameController;
 class NotificationFacility;
+class ProcessExit;
 class Settings;
 class StateProviders;
 class TrayIcon;
@@ -27,6 +31,14 @@ struct AppServices {
     WindowManager* windowManager = nullptr;
     TrayIcon* tray = nullptr;
     NotificationFacility* notifications = nullptr;
+    /// The root's frame: screens that must remove the loading overlay and wait for it use it.
+    FrameController* frame = nullptr;
+    /// The tray, the close button and the quit sequence; the home screen switches it on.
+    AppLifecycle* lifecycle = nullptr;
+    ProcessExit* processExit = nullptr;
+    /// The two public IP-information services; empty for the addresses this build was made with.
+    QString ipServiceHttp;
+    QString ipServiceHttps;
 };
 
 /// The one place that hands services to the screens. main creates it and gives it to the root, which
@@ -36,6 +48,8 @@ class AppContext : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The application context is made once by main")
+    Q_PROPERTY(zelvan::AppLifecycle* lifecycle READ lifecycle CONSTANT)
+    Q_MOC_INCLUDE("app/app_lifecycle.h")
 
 public:
     /// Fails with std::invalid_argument when `services` has no settings.
@@ -50,6 +64,11 @@ public:
     WindowManager* windowManager() const { return m_services.windowManager; }
     TrayIcon* tray() const { return m_services.tray; }
     NotificationFacility* notifications() const { return m_services.notifications; }
+    FrameController* frame() const { return m_services.frame; }
+    AppLifecycle* lifecycle() const { return m_services.lifecycle; }
+    ProcessExit* processExit() const { return m_services.processExit; }
+    QString ipServiceHttp() const;
+    QString ipServiceHttps() const;
 
 private:
     AppServices m_services;

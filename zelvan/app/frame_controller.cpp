@@ -3,6 +3,9 @@
 #include "app/screen_state.h"
 #include "helpers/config_manager.h"
 
+#include <QCoroTimer>
+#include <QTimer>
+
 namespace zelvan {
 
 FrameController::FrameController(bool signedIn, std::chrono::milliseconds toastDuration, QObject* parent)
@@ -28,7 +31,19 @@ void FrameController::attach(QObject* state) {
     connect(screen, &ScreenState::pushRequested, this, &FrameController::pushScreen, Qt::QueuedConnection);
     connect(screen, &ScreenState::popRequested, this, &FrameController::popScreen, Qt::QueuedConnection);
     connect(screen, &ScreenState::loadingOverlayRequested, this, &FrameController::showLoading);
-    connect(screen, &ScreenState::overlayToastRequested, this, &FrameController::overlayToastShown);
+    // A short toast takes the overlay's place: the overlay is no longer shown.
+    connect(screen, &ScreenState::overlayToastRequested, this, [this](const QString& text, int durationMs) {
+        showLoading(false);
+        emit overlayToastShown(text, durationMs);
+    });
+}
+
+QCoro::Task<void> FrameController::removeLoadingOverlay() {
+    showLoading(false);
+    QTimer nextTurn;
+    nextTurn.setSingleShot(true);
+    nextTurn.start(0);
+    co_await nextTurn;
 }
 
 void FrameController::showLoading(bool shown) {

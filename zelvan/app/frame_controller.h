@@ -2,6 +2,7 @@
 
 #include "app/toast_style.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -33,6 +34,9 @@ public:
 
     /// Connects the requests of a screen's state; anything that is not a ScreenState is ignored.
     Q_INVOKABLE void attach(QObject* state);
+
+    /// Removes the loading overlay and completes once the window has had a turn to draw without it.
+    QCoro::Task<void> removeLoadingOverlay();
 
 signals:
     void toastShown(const QString& style, const QString& text);

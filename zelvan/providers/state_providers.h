@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine_settings.h"
+#include "providers/user_ip_info_provider.h"
 #include "v2ray_status.h"
 
 #include <QObject>
@@ -57,6 +58,9 @@ public:
     int lastPing() const { return m_lastPing; }
     void setLastPing(int value);
 
+    /// The public address from the HTTPS service, asked once per run at the first watch.
+    UserIpInfoProvider& userIp() { return m_userIp; }
+
     /// Where the engine finds its programs, for the client's own child processes.
     const EngineSettings& engineSettings() const { return m_engineSettings; }
 
@@ -76,6 +80,7 @@ private:
     QStringList m_log;
     std::unique_ptr<SingOutbound> m_configOutbound;
     int m_lastPing = 0;
+    UserIpInfoProvider m_userIp;
 };
 
 } // namespace zelvan

@@ -2,32 +2,53 @@ import QtQuick
 import QtQuick.Controls
 import Zelvan.Client
 
-// A stand-in for the home screen until it is built: it only says where the user is.
+// The home screen: app bar and drawer, the connect area, the traffic panel and the bottom sheet with the
+// chosen server, and the three overlays above them. Everything binds to the parts of `home`.
 Item {
     id: page
     objectName: "homeScreen"
 
     required property AppContext context
-    property QtObject state: null
+    property alias state: home
 
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
-    Column {
-        anchors.centerIn: parent
-        spacing: 12 * Sizing.widthFactor
+    HomeState {
+        id: home
+        context: page.context
+    }
 
-        Label {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "زلوان"
-            font.pixelSize: 28 * Sizing.widthFactor
-            font.bold: true
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0; color: Theme.brandDark }
+            GradientStop { position: 1; color: Theme.brandLight }
         }
-        Label {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "صفحه اصلی به زودی"
-            font.pixelSize: 16 * Sizing.widthFactor
-            color: "#555555"
-        }
+    }
+
+    HomeAppBar {
+        id: appBar
+        objectName: "homeAppBar"
+        anchors.top: parent.top
+        width: parent.width
+        home: home
+        onDrawerRequested: drawer.open()
+    }
+
+    HomeBody {
+        id: body
+        objectName: "homeBody"
+        anchors.top: appBar.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        home: home
+    }
+
+    HomeDrawer {
+        id: drawer
+        objectName: "homeDrawer"
+        home: home
+        height: page.height
     }
 }

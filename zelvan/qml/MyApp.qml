@@ -62,6 +62,42 @@ ApplicationWindow {
         shown: window.frame.loadingShown
     }
 
+    // Asked by the close button once the home screen has turned close interception on; it stays until the
+    // process ends after "بله".
+    Dialog {
+        id: closeDialog
+        objectName: "closeDialog"
+        anchors.centerIn: parent
+        modal: true
+        title: "بستن برنامه"
+        visible: window.context.lifecycle !== null && window.context.lifecycle.closeDialogShown
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        onRejected: window.context.lifecycle.answerCloseDialog(false)
+        LayoutMirroring.enabled: true
+        LayoutMirroring.childrenInherit: true
+
+        Label {
+            width: Math.min(window.width - 96, 320)
+            text: "آیا مطمئن هستید که میخواهید از برنامه خارج شوید؟"
+            wrapMode: Text.WordWrap
+        }
+
+        footer: DialogButtonBox {
+            Button {
+                objectName: "closeNoButton"
+                text: "خیر"
+                flat: true
+                onClicked: closeDialog.reject()
+            }
+            Button {
+                objectName: "closeYesButton"
+                text: "بله"
+                flat: true
+                onClicked: window.context.lifecycle.answerCloseDialog(true)
+            }
+        }
+    }
+
     Component.onCompleted: {
         Sizing.windowWidth = width
         Sizing.windowHeight = height

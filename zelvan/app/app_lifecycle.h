@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine_settings.h"
+#include "platform/tray_icon.h"
+#include "platform/window_manager.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <memory>
+
+class PelmoraDesktop;
+
+namespace zelvan {
+
+class FrameController;
+class ProcessExit;
+
+/// The application's lifecycle: the window's title and close button, the tray menu, and the quit
+/// sequence. It lives as long as the application; the first home screen switches it on, and from then on
+/// it keeps listening, also while no home screen exists (after a sign-out), so that the close button and
+/// the tray's quit item always end the client properly.
+class AppLifecycle : public QObject, public WindowListener, public TrayListener {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The lifecycle is made once by main")
+    Q_PROPERTY(bool closeDialogShown READ closeDialogShown NOTIFY closeDialogShownChanged)
+
+public:
+    struct Timings {
+        /// Each of the quit sequence's two waits.
+        std::chrono::milliseconds step{1000};
+        /// How long the quit sequence waits in all for its commands before the process ends anyway.
+        std::chrono::milliseconds limit{10000};
+    };
+
+    /// The window manager, tray, frame and process exit may be null in tests that do not use them.
+    AppLifecycle(WindowManager* windowManager, TrayIcon* tray, FrameController* frame, ProcessExit* processExit,
+                 EngineSettings engineSettings, QObject* parent = nullptr);
+    ~AppLifecycle() override;
+
+    void setTimings(Timings timings) { m_timings = timings; }
+
+    /// Turns close interception on, sets the title "Zelvan" and the tray menu, each after the other.
+    QCoro::Task<void> init();
+    /// Starts listening to the tray and the window (again); safe to call more than once.
+    void listen();
+
+    /// The three items of the tray menu, in order.
+    static QList<TrayMenuItem> trayMenu();
+
+    /// The quit sequence: clears the system proxy through the exit-only engine, waits a step, ends the core
+    /// and clears the proxy again (killXray), waits a step, then waits until both have finished (at most
+    /// `limit` from the start) and ends the process with exit code 0.
+    QCoro::Task<void> quit();
+
+    bool closeDialogShown() const { return m_closeDialogShown; }
+    /// The close dialog's answer: "بله" (true) runs the quit sequence, "خیر" (false) closes the dialog.
+    Q_INVOKABLE void answerCloseDialog(bool quitting);
+
+    void onTrayIconMouseDown() override;
+    void onTrayIconRightMouseDown() override;
+    void onTrayMenuItemClick(const QString& key) override;
+    void onWindowClose() override;
+
+signals:
+    void closeDialogShownChanged();
+    /// The quit sequence began: whoever holds a usage timer cancels it (killXray's first step).
+    void quitting();
+
+private:
+    QCoro::Task<void> closeRequested();
+    QCoro::Task<void> killXray();
+
+    WindowManager* m_windowManager;
+    TrayIcon* m_tray;
+    FrameController* m_frame;
+    ProcessExit* m_processExit;
+    EngineSettings m_engineSettings;
+    /// Never starts a core: its stop only clears the system proxy.
+    std::unique_ptr<PelmoraDesktop> m_exitEngine;
+    Timings m_timings;
+    bool m_listening = false;
+    bool m_closeDialogShown = false;
+};
+
+} // namespace zelvan
