@@ -1,0 +1,200 @@
+// The application's lifecycle: the tray menu, the close request, and the quit sequence against recording
+// Windows tools on the children's PATH.
+#include "app/app_lifecycle.h"
+#include "app/frame_controller.h"
+#include "app/screen_state.h"
+#include "engine_fixture.h"
+#include "fake_programs.h"
+#include "platform/process_exit.h"
+#include "run_task.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::FakePrograms;
+using testsupport::RecordedCall;
+using testsupport::spinUntil;
+using zelvan::AppLifecycle;
+
+class RecordingExit final : public zelvan::ProcessExit {
+public:
+    void exit(int code) override {
+        codes.push_back(code);
+        afterMs = clock.elapsed();
+        if (onExit)
+            onExit();
+    }
+    std::vector<int> codes;
+    qint64 afterMs = -1;
+    QElapsedTimer clock;
+    std::function<void()> onExit;
+};
+
+class FakeWindow final : public zelvan::WindowManager {
+public:
+    QCoro::Task<void> ensureInitialized() override { co_return; }
+    QCoro::Task<void> waitUntilReadyToShow() override { co_return; }
+    bool isFullScreen() const override { return false; }
+    void setFullScreen(bool) override {}
+    bool isMaximized() const override { return false; }
+    void unmaximize() override {}
+    bool isMinimized() const override { return false; }
+    void restore() override {}
+    void setSize(QSize) override {}
+    void setMinimumSize(QSize) override {}
+    void setMaximumSize(QSize) override {}
+    void setTitleBarStyle(zelvan::TitleBarStyle, bool) override {}
+    void setResizable(bool) override {}
+    void setMaximizable(bool) override {}
+    void setTitle(const QString& value) override { title = value; }
+    void show() override { ++shows; }
+    void focus() override {}
+    void setPreventClose(bool prevent) override { preventClose = prevent; }
+    bool isPreventClose() const override { return preventClose; }
+    void addListener(zelvan::WindowListener* listener) override { listeners.push_back(listener); }
+    void removeListener(zelvan::WindowListener* listener) override { std::erase(listeners, listener); }
+
+    QString title;
+    int shows = 0;
+    bool preventClose = false;
+    std::vector<zelvan::WindowListener*> listeners;
+};
+
+class FakeTray final : public zelvan::TrayIcon {
+public:
+    void setContextMenu(const QList<zelvan::TrayMenuItem>& items) override { menu = items; }
+    void popUpContextMenu() override { ++popUps; }
+    void addListener(zelvan::TrayListener* listener) override { listeners.push_back(listener); }
+    void removeListener(zelvan::TrayListener* listener) override { std::erase(listeners, listener); }
+
+    QList<zelvan::TrayMenuItem> menu;
+    int popUps = 0;
+    std::vector<zelvan::TrayListener*> listeners;
+};
+
+class LifecycleTest : public testing::Test {
+protected:
+    LifecycleTest() {
+        enginetest::addWindowsTools(fakes);
+        fakes.addTool(QStringLiteral("taskkill"));
+        exit.clock.start();
+    }
+
+    std::unique_ptr<AppLifecycle> make(std::chrono::milliseconds step, std::chrono::milliseconds limit) {
+        auto lifecycle =
+            std::make_unique<AppLifecycle>(&window, &tray, &frame, &exit, enginetest::settingsFor(fakes));
+        lifecycle->setTimings({step, limit});
+        return lifecycle;
+    }
+
+    FakePrograms fakes;
+    FakeWindow window;
+    FakeTray tray;
+    zelvan::FrameController frame{false, 50ms};
+    RecordingExit exit;
+};
+
+TEST_F(LifecycleTest, InitSetsInterceptionTitleAndTheThreeTrayItemsInOrder) {
+    auto lifecycle = make(1s, 10s);
+    testsupport::runTask(lifecycle->init());
+    EXPECT_TRUE(window.preventClose);
+    EXPECT_EQ(window.title, QStringLiteral("Zelvan"));
+    ASSERT_EQ(tray.menu.size(), 3);
+    EXPECT_EQ(tray.menu[0].label, QStringLiteral("Zelvan"));
+    EXPECT_TRUE(tray.menu[0].key.isEmpty());
+    EXPECT_EQ(tray.menu[1].kind, zelvan::TrayMenuItemKind::separator);
+    EXPECT_FALSE(tray.menu[1].enabled);
+    EXPECT_EQ(tray.menu[2].key, QStringLiteral("exit_app"));
+    EXPECT_EQ(tray.menu[2].label, QStringLiteral("بستن برنامه"));
+}
+
+TEST_F(LifecycleTest, TrayEventsShowPopUpAndOnlyExitAppQuits) {
+    auto lifecycle = make(50ms, 5s);
+    lifecycle->listen();
+    lifecycle->listen();
+    ASSERT_EQ(tray.listeners.size(), 1u) << "listening twice registers once";
+    tray.listeners[0]->onTrayIconMouseDown();
+    tray.listeners[0]->onTrayIconRightMouseDown();
+    tray.listeners[0]->onTrayMenuItemClick(QString()); // the product name
+    EXPECT_EQ(window.shows, 1);
+    EXPECT_EQ(tray.popUps, 1);
+    testsupport::spinFor(200ms);
+    EXPECT_TRUE(exit.codes.empty());
+    tray.listeners[0]->onTrayMenuItemClick(QStringLiteral("exit_app"));
+    ASSERT_TRUE(spinUntil([this] { return !exit.codes.empty(); }, 5s));
+    EXPECT_EQ(exit.codes, std::vector<int>{0});
+}
+
+TEST_F(LifecycleTest, QuitWaitsForEveryClearingCommandButKeepsItsTwoSteps) {
+    // A slow PowerShell: the old fixed two seconds cut the clear sequence off half-way.
+    fakes.addTool(QStringLiteral("powershell"), QStringLiteral("sleep 0.6; echo done >> \"$FAKE_STATE/ps-done\""));
+    auto lifecycle = make(200ms, 10s);
+    int finishedAtExit = -1;
+    exit.onExit = [&] {
+        QFile done(fakes.stateFile(QStringLiteral("ps-done")));
+        finishedAtExit = done.open(QIODevice::ReadOnly) ? done.readAll().count('\n') : 0;
+    };
+    testsupport::runTask(lifecycle->quit(), 15s);
+    EXPECT_EQ(exit.codes, std::vector<int>{0});
+    EXPECT_EQ(finishedAtExit, 4) << "both clear sequences ran their two PowerShell commands to the end";
+    EXPECT_GE(exit.afterMs, 1200) << "two PowerShell runs of 0.6 s each, one after the other";
+    EXPECT_EQ(fakes.callsOf(QStringLiteral("taskkill")),
+              (std::vector<RecordedCall>{{"taskkill", {"/f", "/im", "xray.exe"}}}));
+    EXPECT_EQ(fakes.callsOf(QStringLiteral("reg")).size(), 2u);
+    EXPECT_EQ(fakes.callsOf(QStringLiteral("setx")).size(), 4u);
+}
+
+TEST_F(LifecycleTest, QuitEndsAfterItsTwoStepsWhenTheCommandsAreQuick) {
+    auto lifecycle = make(300ms, 10s);
+    testsupport::runTask(lifecycle->quit(), 10s);
+    EXPECT_GE(exit.afterMs, 600);
+    EXPECT_LT(exit.afterMs, 3000);
+}
+
+TEST_F(LifecycleTest, QuitEndsAtTheLimitWhenACommandHangs) {
+    fakes.addTool(QStringLiteral("powershell"), QStringLiteral("exec sleep 30"));
+    auto lifecycle = make(100ms, 1500ms);
+    testsupport::runTask(lifecycle->quit(), 10s);
+    EXPECT_EQ(exit.codes, std::vector<int>{0});
+    EXPECT_GE(exit.afterMs, 1400);
+    EXPECT_LT(exit.afterMs, 4000);
+}
+
+TEST_F(LifecycleTest, QuitGoesOnPastAMissingTool) {
+    FakePrograms bare; // no Windows tools at all
+    AppLifecycle lifecycle(&window, &tray, &frame, &exit, enginetest::settingsFor(bare));
+    lifecycle.setTimings({50ms, 5s});
+    testsupport::runTask(lifecycle.quit(), 10s);
+    EXPECT_EQ(exit.codes, std::vector<int>{0});
+}
+
+TEST_F(LifecycleTest, CloseRemovesTheOverlayFirstThenAsksAndNoKeepsEverything) {
+    auto lifecycle = make(50ms, 5s);
+    testsupport::runTask(lifecycle->init());
+    lifecycle->listen();
+    zelvan::ScreenState screen;
+    frame.attach(&screen);
+    emit screen.loadingOverlayRequested(true);
+    ASSERT_TRUE(frame.loadingShown());
+    window.listeners[0]->onWindowClose();
+    ASSERT_TRUE(spinUntil([&] { return lifecycle->closeDialogShown(); }, 2s));
+    EXPECT_FALSE(frame.loadingShown());
+    lifecycle->answerCloseDialog(false);
+    EXPECT_FALSE(lifecycle->closeDialogShown());
+    testsupport::spinFor(200ms);
+    EXPECT_TRUE(exit.codes.empty());
+}
+
+TEST_F(LifecycleTest, CloseWithoutInterceptionAsksNothing) {
+    auto lifecycle = make(50ms, 5s);
+    lifecycle->listen();
+    window.listeners[0]->onWindowClose();
+    testsupport::spinFor(100ms);
+    EXPECT_FALSE(lifecycle->closeDialogShown());
+}
+
+} // namespace
