@@ -1,7 +1,5 @@
 #pragma once
 
-#include "sing/document_part.h"
-
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -35,20 +33,16 @@ public:
     /// without a tag or with a null tag).
     std::optional<std::size_t> getTagIndex(const std::optional<std::string>& tag) const;
 
-    const nlohmann::ordered_json& outbounds() const { return m_outbounds; }
-    const nlohmann::ordered_json& inbounds() const { return m_inbounds.untaggedView(); }
-    nlohmann::ordered_json& ntp() { return m_ntp; }
-    nlohmann::ordered_json& log() { return m_log; }
-    nlohmann::ordered_json& route() { return m_route.edit(); }
-    nlohmann::ordered_json& experimental() { return m_experimental.edit(); }
-    nlohmann::ordered_json& dns() { return m_dns.edit(); }
+    const nlohmann::ordered_json& outbounds() const { return m_document.at("outbounds"); }
+    const nlohmann::ordered_json& inbounds() const { return m_document.at("inbounds"); }
+    nlohmann::ordered_json& ntp() { return m_document.at("ntp"); }
+    nlohmann::ordered_json& log() { return m_document.at("log"); }
+    nlohmann::ordered_json& route() { return m_document.at("route"); }
+    nlohmann::ordered_json& experimental() { return m_document.at("experimental"); }
+    nlohmann::ordered_json& dns() { return m_document.at("dns"); }
 
 private:
-    nlohmann::ordered_json m_outbounds;
-    DocumentPart m_inbounds;
-    nlohmann::ordered_json m_ntp;
-    nlohmann::ordered_json m_log;
-    DocumentPart m_route;
-    DocumentPart m_experimental;
-    DocumentPart m_dns;
+    // The seven parts under their names, in the order json() writes them: the document is rendered as it
+    // stands, without being copied first.
+    nlohmann::ordered_json m_document;
 };

@@ -1,4 +1,4 @@
-// The document around one outbound: tags, the server's tag in route and DNS, rendering.
+// The document around one outbound: tags, the server's tag in route and DNS, callers' edits, rendering.
 
 #include "errors/v2ray_parser_error.h"
 #include "sing/sing_vless_outbound.h"
@@ -56,6 +56,24 @@ TEST(V2raySingParserQuick, FixedTagOnTheServerOutboundIsRejected) {
         }
         EXPECT_EQ(outbound.outbound()["tag"], tag) << "the caller's map is left as it was";
     }
+}
+
+TEST(V2raySingParserQuick, CallersEditsReachThatDocumentOnly) {
+    const auto untouched = V2raySingParser::quick(SingVlessOutbound{ParserVless{}});
+    const std::string before = untouched.json();
+
+    auto edited = untouched;
+    edited.route()["final"] = "direct";
+    edited.dns()["servers"][0]["detour"] = "direct";
+    edited.experimental()["clash_api"]["external_controller"] = "127.0.0.1:9999";
+
+    const ordered_json written = ordered_json::parse(edited.json());
+    EXPECT_EQ(written["route"]["final"], "direct");
+    EXPECT_EQ(written["dns"]["servers"][0]["detour"], "direct");
+    EXPECT_EQ(written["experimental"]["clash_api"]["external_controller"], "127.0.0.1:9999");
+    EXPECT_EQ(untouched.json(), before) << "the copy taken before the edits must not see them";
+    EXPECT_EQ(V2raySingParser::quick(SingVlessOutbound{ParserVless{}}).json(), before)
+        << "the next document must not see them";
 }
 
 TEST(V2raySingParserAddOutbound, ClashLeavesTheOutboundsUnchanged) {
