@@ -54,14 +54,25 @@ struct Client {
     std::unique_ptr<QQmlApplicationEngine> engine;
 };
 
-void reportFirstFrame(QQuickWindow* window) {
-    // The start-up benchmark waits for this line. Frames are swapped on the render thread, so more than
+void reportFirstFrames(QQuickWindow* window, FrameController* frame) {
+    // The start-up benchmark waits for these lines. Frames are swapped on the render thread, so more than
     // one queued call may arrive before the first one runs.
     auto reported = std::make_shared<bool>(false);
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [reported] {
         if (std::exchange(*reported, true))
             return;
         qCInfo(lcStartup) << "first frame shown";
+    });
+    auto homeAsked = std::make_shared<bool>(false);
+    QObject::connect(frame, &FrameController::replaceScreen, window, [homeAsked](const QString& screen) {
+        if (screen != QLatin1String("HomeScreen") || std::exchange(*homeAsked, true))
+            return;
+        qCInfo(lcStartup) << "home screen asked for";
+    });
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [homeAsked, shown = false]() mutable {
+        if (!*homeAsked || std::exchange(shown, true))
+            return;
+        qCInfo(lcStartup) << "home screen shown";
     });
 }
 
@@ -106,7 +117,7 @@ QCoro::Task<void> startUp(Client& client) {
     auto* window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
     if (!window)
         throw std::runtime_error("The interface could not be started");
-    reportFirstFrame(window);
+    reportFirstFrames(window, client.frame.get());
     client.windowManager.setWindow(window);
 }
 
@@ -145,5 +156,17 @@ int main(int argc, char** argv) {
     client.engine.reset();
     client.lifecycle.reset();
     client.providers.reset();
+    // The last settings writes reach the files while the event loop can still deliver their follow-ups.
+    bool closed = false;
+    [](bool& done) -> QCoro::Task<void> {
+        try {
+            co_await Pref::closeStore();
+        } catch (...) {
+            std::fprintf(stderr, "zelvan: %s\n", qPrintable(describeError(std::current_exception())));
+        }
+        done = true;
+    }(closed);
+    while (!closed)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return status;
 }

@@ -1,5 +1,6 @@
 #include "store/serial_worker.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 namespace zelvan::store {
@@ -11,9 +12,13 @@ SerialWorker::SerialWorker() : m_workerSide(std::make_unique<QObject>()), m_home
 }
 
 SerialWorker::~SerialWorker() {
-    // Queued behind every job given so far, so those still run.
-    QMetaObject::invokeMethod(
-        m_workerSide.get(), [this] { m_thread.quit(); }, Qt::QueuedConnection);
+    // Queued behind every job given so far, so those still run. Once the application object is gone (a
+    // store destroyed at the process's exit) no event is delivered any more: the thread is told directly.
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            m_workerSide.get(), [this] { m_thread.quit(); }, Qt::QueuedConnection);
+    else
+        m_thread.quit();
     m_thread.wait();
 }
 

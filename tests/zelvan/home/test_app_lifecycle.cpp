@@ -1,12 +1,15 @@
 // The application's lifecycle: the tray menu, the close request, and the quit sequence against recording
 // Windows tools on the children's PATH.
+#include "app/app_context.h"
 #include "app/app_lifecycle.h"
 #include "app/frame_controller.h"
 #include "app/screen_state.h"
 #include "engine_fixture.h"
 #include "fake_programs.h"
 #include "platform/process_exit.h"
+#include "recording_settings.h"
 #include "run_task.h"
+#include "screens/home_state.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -187,6 +190,26 @@ TEST_F(LifecycleTest, CloseRemovesTheOverlayFirstThenAsksAndNoKeepsEverything) {
     EXPECT_FALSE(lifecycle->closeDialogShown());
     testsupport::spinFor(200ms);
     EXPECT_TRUE(exit.codes.empty());
+}
+
+TEST_F(LifecycleTest, AfterTheHomeScreenHasGoneCloseStillAsksAndQuitKeepsTheConnectedFlag) {
+    testsupport::RecordingSettings settings;
+    auto lifecycle = make(50ms, 5s);
+    zelvan::AppContext context(
+        {.settings = &settings.settings(), .frame = &frame, .lifecycle = lifecycle.get(), .processExit = &exit});
+    auto home = std::make_unique<zelvan::HomeState>(&context);
+    home->start();
+    ASSERT_TRUE(spinUntil([&] { return window.preventClose; }, 2s));
+    home.reset(); // sign-out or a removed account: the home screen goes
+    settings.presetFlag(QStringLiteral("isConnectWin"), true);
+
+    ASSERT_EQ(window.listeners.size(), 1u) << "the lifecycle keeps listening at the application's level";
+    window.listeners[0]->onWindowClose();
+    ASSERT_TRUE(spinUntil([&] { return lifecycle->closeDialogShown(); }, 2s));
+    lifecycle->answerCloseDialog(true);
+    ASSERT_TRUE(spinUntil([this] { return !exit.codes.empty(); }, 5s));
+    EXPECT_EQ(exit.codes, std::vector<int>{0});
+    EXPECT_TRUE(settings.flag(QStringLiteral("isConnectWin"))) << "quitting leaves the flag as it was";
 }
 
 TEST_F(LifecycleTest, CloseWithoutInterceptionAsksNothing) {
