@@ -108,13 +108,13 @@ QCoro::Task<QString> PelmoraDesktop::_validateConfig() {
 }
 
 bool PelmoraDesktop::holdsRunningCore() const {
-    // A core ended from outside (taskkill at sign-out) must not block the next connection.
-    return m_coreProcess && m_coreProcess->state() != QProcess::NotRunning;
+    // A core ended from outside (taskkill at sign-out) must not block the next connection. A start still on
+    // its way to storing its core counts as a held core: a second one would be orphaned.
+    return m_coreStarting || (m_coreProcess && m_coreProcess->state() != QProcess::NotRunning);
 }
 
 QCoro::Task<void> PelmoraDesktop::_runXRay(QString config) {
-    // A start still on its way to storing its core counts as a held core: a second one would be orphaned.
-    if (holdsRunningCore() || m_coreStarting)
+    if (holdsRunningCore())
         co_return;
     releaseCore(std::move(m_coreProcess));
     m_coreStarting = true;

@@ -66,6 +66,10 @@ public:
 
     ConnectionType connectionType() const noexcept { return m_connectionType; }
 
+    /// True while this instance holds a core process that has not ended, or is on its way to starting one.
+    /// startV2Ray writes and starts nothing then, so a caller that wants another server stops it first.
+    bool holdsRunningCore() const;
+
 private:
     struct Callbacks;
 
@@ -76,8 +80,6 @@ private:
     static int64_t _getDelayFromOutput(const QString& output);
     QCoro::Task<void> _startStatusTimer();
     QCoro::Task<void> _setWindowsSystemProxy(QString proxy);
-
-    bool holdsRunningCore() const;
 
     std::shared_ptr<Callbacks> m_callbacks;
     std::unique_ptr<QProcess> m_coreProcess;

@@ -1,6 +1,7 @@
 #include "demo_backend.h"
 
 #include "demo_images.h"
+#include "demo_servers.h"
 
 #include <QCryptographicHash>
 #include <QLoggingCategory>
@@ -34,12 +35,10 @@ QString field(const QList<std::pair<QString, QString>>& fields, const QString& n
     return {};
 }
 
-/// A fixed, harmless user id for the demo links: the stand-in core ignores it.
-constexpr const char* kDemoUserId = "0f3c8a52-6d1e-4b7a-9c24-58e1b7d90a36";
-
 } // namespace
 
-DemoBackend::DemoBackend(QString baseUrl) : m_baseUrl(std::move(baseUrl)) {
+DemoBackend::DemoBackend(QString baseUrl)
+    : m_baseUrl(std::move(baseUrl)), m_listeners(std::make_unique<AwkwardListeners>()) {
     const QString demoPassword = QStringLiteral("demo1234");
     auto add = [this, &demoPassword](const char* name, const char* state, const char* plan, int days) {
         Account account;
@@ -276,41 +275,11 @@ ordered_json DemoBackend::details(const QString& username, const QString& passwo
                         {"credit", account->daysLeft}};
 }
 
+DemoBackend::~DemoBackend() = default;
+
 ordered_json DemoBackend::serverList() const {
-    // Links point at this stand-in's own port, so a delay test reaches something that answers;
-    // one points at a closed port to show an unreachable server.
     const QUrl base(m_baseUrl);
-    const QString host = base.host();
-    const QString port = QString::number(base.port(80));
-    auto vless = [&](const QString& name, const QString& serverPort) {
-        return str(QStringLiteral("vless://%1@%2:%3?encryption=none&security=none&type=tcp#%4")
-                       .arg(QString::fromLatin1(kDemoUserId), host, serverPort,
-                            QString::fromLatin1(QUrl::toPercentEncoding(name))));
-    };
-    auto item = [&](const char* id, const char* name, const char* location, const char* plan, const char* status,
-                    const std::string& link) {
-        return ordered_json{{"id", id},
-                            {"name", name},
-                            {"src", str(m_baseUrl + "/server.png")},
-                            {"locations", location},
-                            {"title", "سرور آزمایشی"},
-                            {"link", link},
-                            {"oprator", "all"},
-                            {"status", status},
-                            {"permium", plan}};
-    };
-    ordered_json list = ordered_json::array();
-    list.push_back(
-        item("1", "آلمان", "Frankfurt (loopback)", "Pro", "true", vless(QStringLiteral("Germany"), port)));
-    list.push_back(
-        item("2", "هلند", "Amsterdam (loopback)", "Pro", "true", vless(QStringLiteral("Netherlands"), port)));
-    list.push_back(
-        item("3", "فنلاند", "Helsinki (unreachable)", "Pro", "true", vless(QStringLiteral("Finland"), "9")));
-    list.push_back(
-        item("4", "ترکیه", "Istanbul (loopback)", "Free", "true", vless(QStringLiteral("Turkey"), port)));
-    list.push_back(
-        item("5", "فرانسه", "Paris (switched off)", "Pro", "false", vless(QStringLiteral("France"), port)));
-    return list;
+    return demoServerList(m_baseUrl, base.host(), static_cast<quint16>(base.port(80)), *m_listeners);
 }
 
 ordered_json DemoBackend::servers(const QString& username, const QString& password) const {

@@ -5,9 +5,12 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 namespace devbackend {
+
+class AwkwardListeners;
 
 /// The service backend as the local stand-in plays it: a few demo accounts, guest accounts made on
 /// request, a server list whose links point at loopback, news, questions, images and the two
@@ -16,6 +19,7 @@ class DemoBackend {
 public:
     /// `baseUrl` is the stand-in's own address; image links and server links point at it.
     explicit DemoBackend(QString baseUrl);
+    ~DemoBackend();
 
     HttpResponse handle(const HttpRequest& request);
 
@@ -56,6 +60,7 @@ private:
     /// Users who asked not to see the current notice again.
     QSet<QString> m_noticeDismissed;
     QHash<QString, QByteArray> m_images;
+    std::unique_ptr<AwkwardListeners> m_listeners;
 };
 
 } // namespace devbackend

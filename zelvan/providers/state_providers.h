@@ -18,6 +18,17 @@ namespace zelvan {
 /// The application-wide connection state: the one engine object every screen uses, the latest status
 /// sample, the core's recent log, and three values the home screen watches. One instance lives as long
 /// as the root; each value is made at its first read.
+/// What the server list remembers across its openings for the rest of the run.
+struct ServerListFlags {
+    /// The last answer to the list request was a list (true) or a blocked account (false); chooses the
+    /// waiting view of the next opening.
+    bool serversLoadedOnce = false;
+    /// No speed test of the list is running.
+    bool speedTestIdle = true;
+    /// An automatic choice may still connect; clearing it cancels the choice.
+    bool autoSelectActive = false;
+};
+
 class StateProviders : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -64,6 +75,8 @@ public:
     /// Where the engine finds its programs, for the client's own child processes.
     const EngineSettings& engineSettings() const { return m_engineSettings; }
 
+    ServerListFlags& serverListFlags() { return m_serverListFlags; }
+
     ConnectionType connectionType() const { return ConnectionType::systemProxy; }
     std::optional<int> serverDelay() const { return std::nullopt; }
 
@@ -81,6 +94,7 @@ private:
     std::unique_ptr<SingOutbound> m_configOutbound;
     int m_lastPing = 0;
     UserIpInfoProvider m_userIp;
+    ServerListFlags m_serverListFlags;
 };
 
 } // namespace zelvan

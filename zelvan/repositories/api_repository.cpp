@@ -24,9 +24,10 @@ QString ApiRepostiory::postEndpoint() const {
     return m_baseUrl + QStringLiteral("//api_post.php");
 }
 
-QCoro::Task<BackendReply> ApiRepostiory::post(FormFields fields) const {
+QCoro::Task<BackendReply> ApiRepostiory::post(FormFields fields,
+                                              std::optional<std::chrono::milliseconds> limit) const {
     const HttpAnswer answer = co_await postOnce(
-        QUrl(postEndpoint()), QByteArrayLiteral("application/x-www-form-urlencoded"), encodeForm(fields));
+        QUrl(postEndpoint()), QByteArrayLiteral("application/x-www-form-urlencoded"), encodeForm(fields), limit);
     BackendReply reply{.status = answer.status, .body = {}};
     // The body of a non-success answer is not read.
     if (reply.isSuccess())
@@ -34,8 +35,9 @@ QCoro::Task<BackendReply> ApiRepostiory::post(FormFields fields) const {
     co_return reply;
 }
 
-QCoro::Task<std::optional<BackendAnswer>> ApiRepostiory::postForAnswer(FormFields fields) const {
-    const BackendReply reply = co_await post(std::move(fields));
+QCoro::Task<std::optional<BackendAnswer>>
+ApiRepostiory::postForAnswer(FormFields fields, std::optional<std::chrono::milliseconds> limit) const {
+    const BackendReply reply = co_await post(std::move(fields), limit);
     if (!reply.isSuccess())
         co_return std::nullopt;
     co_return BackendAnswer::parse(reply.body);
@@ -65,8 +67,11 @@ QCoro::Task<std::optional<BackendAnswer>> ApiRepostiory::logout(QString username
     return postForAnswer({{kUsername, username}, {kPassword, password}, {kMethod, QStringLiteral("logout")}});
 }
 
-QCoro::Task<std::optional<BackendAnswer>> ApiRepostiory::getWServers(QString username, QString password) const {
-    return postForAnswer({{kUsername, username}, {kPassword, password}, {kMethod, QStringLiteral("getWServers")}});
+QCoro::Task<std::optional<BackendAnswer>>
+ApiRepostiory::getWServers(QString username, QString password,
+                           std::optional<std::chrono::milliseconds> limit) const {
+    return postForAnswer({{kUsername, username}, {kPassword, password}, {kMethod, QStringLiteral("getWServers")}},
+                         limit);
 }
 
 QCoro::Task<bool> ApiRepostiory::notification(QString username) const {

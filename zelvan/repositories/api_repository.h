@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 
@@ -15,6 +16,12 @@ namespace zelvan {
 class BackendTransportError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+/// No answer arrived within the time limit that the caller gave; the connection has been closed.
+class BackendTimeoutError : public BackendTransportError {
+public:
+    using BackendTransportError::BackendTransportError;
 };
 
 struct BackendReply {
@@ -44,7 +51,8 @@ public:
     QString postEndpoint() const;
 
     /// One POST of `fields` to the endpoint; the body is read only for a status of 200.
-    QCoro::Task<BackendReply> post(FormFields fields) const;
+    QCoro::Task<BackendReply> post(FormFields fields,
+                                   std::optional<std::chrono::milliseconds> limit = std::nullopt) const;
 
     QCoro::Task<std::optional<BackendAnswer>> details(QString username, QString password) const;
     QCoro::Task<std::optional<BackendAnswer>> login(QString username, QString password) const;
@@ -53,14 +61,18 @@ public:
     /// The operation "delete": whether the account still exists.
     QCoro::Task<std::optional<BackendAnswer>> deleteCheck(QString username) const;
     QCoro::Task<std::optional<BackendAnswer>> logout(QString username, QString password) const;
-    QCoro::Task<std::optional<BackendAnswer>> getWServers(QString username, QString password) const;
+    /// With a `limit`, a request still unanswered then is closed and raises BackendTimeoutError.
+    QCoro::Task<std::optional<BackendAnswer>>
+    getWServers(QString username, QString password,
+                std::optional<std::chrono::milliseconds> limit = std::nullopt) const;
 
     /// The two operations judged by the status alone: true for 200.
     QCoro::Task<bool> notification(QString username) const;
     QCoro::Task<bool> usage(QString username, QString password, QString usage) const;
 
 private:
-    QCoro::Task<std::optional<BackendAnswer>> postForAnswer(FormFields fields) const;
+    QCoro::Task<std::optional<BackendAnswer>>
+    postForAnswer(FormFields fields, std::optional<std::chrono::milliseconds> limit = std::nullopt) const;
 
     QString m_baseUrl;
 };

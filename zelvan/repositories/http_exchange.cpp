@@ -42,6 +42,15 @@ void HttpExchange::start(const QString& host, quint16 port, QByteArray request) 
         m_socket->connectToHost(host, port);
 }
 
+void HttpExchange::giveUp(const QString& reason) {
+    if (m_done)
+        return;
+    // Without the socket's signals, the abort cannot end the exchange as an answer that merely ended early.
+    m_socket->disconnect(this);
+    m_socket->abort();
+    finish(reason);
+}
+
 void HttpExchange::finish(const QString& error) {
     if (m_done)
         return;

@@ -15,6 +15,9 @@ public:
     explicit HttpExchange(bool tls, QObject* parent = nullptr);
 
     void start(const QString& host, quint16 port, QByteArray request);
+    /// Closes the connection and ends the exchange with `reason` as its transport error, unless it has
+    /// ended already. `done` is the last thing this emits, so a listener may delete the exchange.
+    void giveUp(const QString& reason);
 
     bool isDone() const { return m_done; }
     const QByteArray& received() const { return m_received; }

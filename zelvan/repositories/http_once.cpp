@@ -4,6 +4,7 @@
 #include "repositories/http_exchange.h"
 
 #include <QCoroSignal>
+#include <QTimer>
 #include <memory>
 
 namespace zelvan {
@@ -100,7 +101,8 @@ HttpAnswer parseHttpAnswer(const QByteArray& raw) {
 namespace {
 
 /// Sends `head` (the request line and any headers of the caller's, each ending in CRLF) and `body` once.
-QCoro::Task<HttpAnswer> sendOnce(QUrl url, QByteArray method, QByteArray headers, QByteArray body) {
+QCoro::Task<HttpAnswer> sendOnce(QUrl url, QByteArray method, QByteArray headers, QByteArray body,
+                                 std::optional<std::chrono::milliseconds> limit) {
     const bool tls = url.scheme() == QLatin1String("https");
     if (!tls && url.scheme() != QLatin1String("http"))
         fail("unsupported address scheme");
@@ -111,8 +113,18 @@ QCoro::Task<HttpAnswer> sendOnce(QUrl url, QByteArray method, QByteArray headers
 
     auto exchange = std::make_unique<HttpExchange>(tls);
     exchange->start(url.host(), static_cast<quint16>(url.port(defaultPort)), std::move(request));
+    bool timedOut = false;
+    if (limit) {
+        // The timer lives with the exchange, so it cannot fire after the exchange is gone.
+        QTimer::singleShot(*limit, exchange.get(), [&timedOut, raw = exchange.get()] {
+            timedOut = true;
+            raw->giveUp(QStringLiteral("no answer within the time limit"));
+        });
+    }
     if (!exchange->isDone())
         co_await qCoro(exchange.get(), &HttpExchange::done);
+    if (timedOut)
+        throw BackendTimeoutError(exchange->errorText().toStdString());
     if (!exchange->errorText().isEmpty())
         fail(exchange->errorText().toStdString());
     co_return parseHttpAnswer(exchange->received());
@@ -120,14 +132,15 @@ QCoro::Task<HttpAnswer> sendOnce(QUrl url, QByteArray method, QByteArray headers
 
 } // namespace
 
-QCoro::Task<HttpAnswer> postOnce(QUrl url, QByteArray contentType, QByteArray body) {
+QCoro::Task<HttpAnswer> postOnce(QUrl url, QByteArray contentType, QByteArray body,
+                                 std::optional<std::chrono::milliseconds> limit) {
     QByteArray headers =
         "Content-Type: " + contentType + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
-    return sendOnce(std::move(url), "POST", std::move(headers), std::move(body));
+    return sendOnce(std::move(url), "POST", std::move(headers), std::move(body), limit);
 }
 
 QCoro::Task<HttpAnswer> getOnce(QUrl url) {
-    return sendOnce(std::move(url), "GET", {}, {});
+    return sendOnce(std::move(url), "GET", {}, {}, std::nullopt);
 }
 
 } // namespace zelvan

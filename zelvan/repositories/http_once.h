@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QUrl>
+#include <chrono>
+#include <optional>
 
 namespace zelvan {
 
@@ -22,8 +24,11 @@ struct HttpAnswer {
 /// Content-Type it sends only what HTTP itself needs: Host, Content-Length and "Connection: close".
 /// Plain HTTP and HTTPS. Redirects are not followed.
 ///
-/// Raises BackendTransportError when no complete answer arrives.
-QCoro::Task<HttpAnswer> postOnce(QUrl url, QByteArray contentType, QByteArray body);
+/// Raises BackendTransportError when no complete answer arrives. With a `limit`, an exchange still going
+/// on when it passes is closed and raises BackendTimeoutError; without one, it waits as long as the
+/// connection stays open.
+QCoro::Task<HttpAnswer> postOnce(QUrl url, QByteArray contentType, QByteArray body,
+                                 std::optional<std::chrono::milliseconds> limit = std::nullopt);
 
 /// One HTTP/1.1 GET in the same way, with no header of the client's own beyond Host and
 /// "Connection: close".

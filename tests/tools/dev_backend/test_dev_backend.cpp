@@ -80,7 +80,7 @@ TEST_F(DevBackendTest, ServerListPointsAtLoopbackAndTheOtherOperationsAnswer) {
     for (const auto& item : confs) {
         for (const char* key : {"id", "name", "src", "locations", "title", "link", "oprator", "status", "permium"})
             EXPECT_TRUE(item.at(key).is_string()) << key;
-        EXPECT_NE(item.at("link").get<std::string>().find("@127.0.0.1:"), std::string::npos);
+        EXPECT_NE(item.at("link").get<std::string>().find("127.0.0.1:"), std::string::npos);
     }
     EXPECT_TRUE(
         runTask(api().getWServers(QStringLiteral("endgb"), QStringLiteral("demo1234")))->resultIs("EndGB"));

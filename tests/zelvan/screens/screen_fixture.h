@@ -3,8 +3,8 @@
 #include "app/app_context.h"
 #include "app/screen_state.h"
 #include "fake_backend.h"
-#include "recording_settings.h"
 #include "platform/device_identifier.h"
+#include "recording_settings.h"
 #include "repositories/api_repository.h"
 
 #include <QHash>

@@ -21,6 +21,12 @@ QtObject {
     readonly property color error: "#c62828"
     readonly property color info: "#1565c0"
 
+    // The server list: the account's own rows, and the delay colours (standard red, green, orange accent).
+    readonly property color serverOwnRow: "#114c87"
+    readonly property color delayUnreachable: "#f44336"
+    readonly property color delayFast: "#4caf50"
+    readonly property color delaySlow: "#ffab40"
+
     readonly property int titleSize: 17
     readonly property int bodySize: 15
     readonly property int smallSize: 13
