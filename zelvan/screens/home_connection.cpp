@@ -1,15 +1,227 @@
 #include "screens/home_connection.h"
 
 #include "app/app_context.h"
+#include "async/detached.h"
+#include "helpers/connection_document.h"
 #include "helpers/xray_killer.h"
+#include "pelmora_desktop.h"
 #include "providers/state_providers.h"
+#include "providers/v2ray_manager.h"
+#include "repositories/api_repository.h"
+#include "screens/home_public_ip.h"
+#include "screens/home_traffic.h"
+#include "store/settings.h"
+#include "store/vpn_class.h"
+
+#include <QCoroTimer>
+#include <QDebug>
+#include <QPointer>
+#include <QTextStream>
+#include <exception>
 
 namespace zelvan {
 
-HomeConnection::HomeConnection(AppContext& context, HomePublicIp& publicIp, QObject* parent)
-    : QObject(parent), m_context(context), m_publicIp(publicIp) {}
+namespace {
+
+const QString kServerListScreen = QStringLiteral("ServerLocation");
+const QString kFailedServer = QStringLiteral("سرور متصل نشد لطفا سرور دیگری انتخاب کنید");
+
+bool isConnected(const StateProviders* providers) {
+    return providers && providers->status().state() == ConnectionState::connected;
+}
+
+} // namespace
+
+HomeConnection::HomeConnection(AppContext& context, HomePublicIp& publicIp, HomeTraffic& traffic, QObject* parent)
+    : QObject(parent), m_context(context), m_publicIp(publicIp), m_traffic(traffic) {
+    connect(&m_context.settings(), &Settings::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(keys::isConnectWin.name)) {
+            if (connectedLook())
+                m_connectedSinceForcedStop = true;
+            emit connectedLookChanged();
+        }
+        if (key == QLatin1String(kChosenServerKey.data(), qsizetype(kChosenServerKey.size())))
+            emit serverChanged();
+        if (key == QLatin1String(keys::isConnectWin.name) || key == QLatin1String(keys::isActive.name) ||
+            key == QLatin1String(keys::isDay.name) || key == QLatin1String(keys::isGB.name))
+            accountNotif();
+    });
+    if (StateProviders* providers = m_context.providers()) {
+        connect(providers, &StateProviders::statusChanged, this, &HomeConnection::accountNotif);
+        connect(providers, &StateProviders::lastPingChanged, this, &HomeConnection::lastPingChanged);
+    }
+}
+
+QString HomeConnection::serverName() const {
+    const std::optional<VPNClass> server = m_context.settings().vpnClass();
+    return server ? QString::fromStdString(server->name) : QString();
+}
+
+int HomeConnection::lastPing() const {
+    return m_context.providers() ? m_context.providers()->lastPing() : 0;
+}
+
+void HomeConnection::openServerList() {
+    if (isConnected(m_context.providers())) {
+        emit toastRequested(ToastStyle::error, QStringLiteral("برای تغییر سرور ابتدا اتصال را قطع کنید"));
+        return;
+    }
+    emit collapseSheetRequested();
+    emit pushRequested(kServerListScreen);
+}
+
+QString HomeConnection::abbreviateIP(const QString& address) {
+    const QStringList parts = address.split(QLatin1Char('.'));
+    if (parts.size() < 4)
+        return address;
+    return parts[0] + QStringLiteral(".**.**.") + parts[3];
+}
 
 HomeConnection::~HomeConnection() = default;
+
+bool HomeConnection::connectedLook() const {
+    return m_context.settings().flag(keys::isConnectWin);
+}
+
+int HomeConnection::halvedDelay(qint64 testerResult) {
+    return testerResult < 0 ? -1 : static_cast<int>(testerResult / 2);
+}
+
+void HomeConnection::press() {
+    detached(pressTask());
+}
+
+QCoro::Task<void> HomeConnection::pressTask() {
+    Settings& settings = m_context.settings();
+    StateProviders* providers = m_context.providers();
+    if (settings.text(keys::status) != QStringLiteral("active")) {
+        emit toastRequested(ToastStyle::error, QStringLiteral("حساب کاربری شما مسدود میباشد"));
+        co_return;
+    }
+    const QString days = settings.text(keys::days);
+    if (days == QStringLiteral("0") || days.isEmpty()) {
+        emit toastRequested(ToastStyle::info, QStringLiteral("اشتراک شما به پایان رسیده است"));
+        co_return;
+    }
+    if (!settings.flag(keys::isGB)) {
+        emit toastRequested(ToastStyle::info, QStringLiteral("حجم اشتراک شما به اتمام رسیده است"));
+        co_return;
+    }
+    if (isConnected(providers)) {
+        detached(disconnectWindows());
+        co_return;
+    }
+    const std::optional<VPNClass> server = settings.vpnClass();
+    if (!server) {
+        emit toastRequested(ToastStyle::info, QStringLiteral("برای اتصال یکی از سرورها رو انتخاب کنید"));
+        emit pushRequested(kServerListScreen);
+        co_return;
+    }
+    if (!providers)
+        co_return;
+    qDebug().noquote() << "connect";
+    emit loadingOverlayRequested(true);
+    QPointer<HomeConnection> alive(this);
+    qint64 result = -1;
+    try {
+        result = co_await providers->v2ray().getServerDelay(QString::fromStdString(server->link), kDelayLimit);
+    } catch (const std::exception& error) {
+        if (!alive)
+            co_return;
+        qDebug().noquote() << "delay tester not started:" << error.what();
+        emit loadingOverlayRequested(false);
+        co_return;
+    }
+    if (!alive)
+        co_return;
+    providers->setLastPing(halvedDelay(result));
+    qDebug().noquote() << QStringLiteral("ping connect : %1 ms").arg(providers->lastPing());
+    emit loadingOverlayRequested(false);
+    if (providers->lastPing() < 0) {
+        emit toastRequested(ToastStyle::error, kFailedServer);
+        emit collapseSheetRequested();
+        emit pushRequested(kServerListScreen);
+        co_return;
+    }
+    detached(connectedWindows(*server));
+}
+
+QCoro::Task<void> HomeConnection::connectedWindows(VPNClass server) {
+    StateProviders* providers = m_context.providers();
+    if (!providers)
+        co_return;
+    QString document;
+    try {
+        document = connectionDocument(QString::fromStdString(server.link));
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "connection document not built:" << error.what();
+        co_return;
+    }
+    m_connectedSinceForcedStop = true;
+    QPointer<HomeConnection> alive(this);
+    bool started = true;
+    try {
+        co_await providers->v2ray().startV2Ray(document);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "core not started:" << error.what();
+        started = false;
+    }
+    if (!alive)
+        co_return;
+    if (!started) {
+        // The connected look would promise a connection that does not exist.
+        cancelUsageTimer();
+        m_context.settings().set(keys::isConnectWin, false);
+        emit toastRequested(ToastStyle::error, kFailedServer);
+        co_return;
+    }
+    startUsageTimer();
+    m_context.settings().set(keys::isConnectWin, true);
+    detached(m_publicIp.getisp());
+}
+
+void HomeConnection::startUsageTimer() {
+    cancelUsageTimer();
+    m_traffic.takeUnreportedMegabytes(); // traffic of an earlier connection is not this one's
+    m_usageTimer = std::make_unique<QTimer>();
+    m_usageTimer->setInterval(kUsagePeriod);
+    connect(m_usageTimer.get(), &QTimer::timeout, this, [this] { detached(reportUsage()); });
+    m_usageTimer->start();
+}
+
+QCoro::Task<void> HomeConnection::reportUsage() {
+    const QString usage = QStringLiteral("%1 MB").arg(m_traffic.takeUnreportedMegabytes());
+    QTextStream(stdout) << usage << Qt::endl;
+    BackendRepository* backend = m_context.backend();
+    if (!backend)
+        co_return;
+    const Settings& settings = m_context.settings();
+    try {
+        co_await backend->usage(settings.text(keys::username), settings.text(keys::password), usage);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "usage report failed:" << error.what();
+    }
+}
+
+QCoro::Task<void> HomeConnection::disconnectWindows() {
+    emit loadingOverlayRequested(true);
+    QPointer<HomeConnection> alive(this);
+    if (StateProviders* providers = m_context.providers())
+        co_await providers->v2ray().stopV2Ray();
+    if (!alive)
+        co_return;
+    m_context.settings().set(keys::isConnectWin, false);
+    detached(m_publicIp.getisp());
+    co_await killXray();
+    if (!alive)
+        co_return;
+    QTimer pause;
+    pause.setSingleShot(true);
+    pause.start(1000);
+    co_await pause;
+    if (alive)
+        emit loadingOverlayRequested(false);
+}
 
 void HomeConnection::cancelUsageTimer() {
     m_usageTimer.reset();
@@ -20,6 +232,47 @@ QCoro::Task<void> HomeConnection::killXray() {
     const EngineSettings settings =
         m_context.providers() ? m_context.providers()->engineSettings() : EngineSettings::forRunningApplication();
     return endCoreAndClearProxy(settings);
+}
+
+void HomeConnection::accountNotif() {
+    const Settings& settings = m_context.settings();
+    QString text;
+    bool usable = false;
+    if (!settings.flag(keys::isActive))
+        text = QStringLiteral("حساب کاربری شما مسدود میباشد");
+    else if (!settings.flag(keys::isDay))
+        text = QStringLiteral("زمان اکانت شما به پایان رسیده");
+    else if (settings.flag(keys::isGB)) {
+        text = QStringLiteral("حساب کاربری شما فعال است");
+        usable = true;
+    } else
+        text = QStringLiteral("حجم شما به اتمام رسیده");
+    if (text != m_accountText) {
+        m_accountText = text;
+        emit accountTextChanged();
+    }
+    if (usable) {
+        m_forcedStopMade = false;
+        return;
+    }
+    if (m_stopping || (m_forcedStopMade && !m_connectedSinceForcedStop))
+        return;
+    stopVpn();
+}
+
+void HomeConnection::stopVpn() {
+    m_stopping = true;
+    m_forcedStopMade = true;
+    m_connectedSinceForcedStop = false;
+    detached(m_publicIp.getisp());
+    detached(killXray());
+    detached(V2rayManager::i().vpnChannel().stopV2Ray());
+    if (StateProviders* providers = m_context.providers())
+        detached(providers->v2ray().stopV2Ray());
+    Settings& settings = m_context.settings();
+    settings.set(keys::isConnect, false);
+    settings.set(keys::isConnectWin, false);
+    m_stopping = false;
 }
 
 } // namespace zelvan

@@ -29,9 +29,17 @@ AppLifecycle* HomeState::lifecycle() const {
 
 void HomeState::makeParts() {
     AppContext& services = *context();
+    // A quit while connected keeps the connected flag; with no core running the screen must not open
+    // with the connected look.
+    StateProviders* providers = services.providers();
+    if (!providers || providers->status().state() != ConnectionState::connected)
+        services.settings().set(keys::isConnectWin, false);
     m_publicIp = new HomePublicIp(services, this);
-    m_connection = new HomeConnection(services, *m_publicIp, this);
     m_traffic = new HomeTraffic(services, this);
+    m_connection = new HomeConnection(services, *m_publicIp, *m_traffic, this);
+    connect(m_connection, &HomeConnection::toastRequested, this, &ScreenState::toastRequested);
+    connect(m_connection, &HomeConnection::loadingOverlayRequested, this, &ScreenState::loadingOverlayRequested);
+    connect(m_connection, &HomeConnection::pushRequested, this, &ScreenState::pushRequested);
     m_account = new HomeAccount(services, *m_connection, this);
     if (AppLifecycle* life = lifecycle())
         connect(life, &AppLifecycle::quitting, m_connection, &HomeConnection::cancelUsageTimer);
@@ -54,6 +62,7 @@ void HomeState::start() {
     if (StateProviders* providers = context()->providers())
         providers->userIp().watch(context()->ipServiceHttps());
     detached(m_publicIp->getisp());
+    m_connection->accountNotif();
     m_account->_get();
     m_account->_checkVersion();
     detached(m_account->_checkAccount());

@@ -3,23 +3,48 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <cstdint>
 
 namespace zelvan {
 
 class AppContext;
 
 /// The home screen's traffic view: the latest status sample of the status provider, formatted for the
-/// traffic panel (download, upload, duration) and as whole megabytes for the usage report.
+/// traffic panel (download, upload, duration), and the traffic that the usage report has not carried yet.
 class HomeTraffic : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Part of the home screen's state")
+    Q_PROPERTY(QString downloadText READ downloadText NOTIFY sampleChanged)
+    Q_PROPERTY(QString uploadText READ uploadText NOTIFY sampleChanged)
+    Q_PROPERTY(QString durationText READ durationText NOTIFY sampleChanged)
+    Q_PROPERTY(bool connected READ connected NOTIFY sampleChanged)
 
 public:
     explicit HomeTraffic(AppContext& context, QObject* parent = nullptr);
 
+    QString downloadText() const;
+    QString uploadText() const;
+    QString durationText() const;
+    bool connected() const;
+
+    /// Folds one status sample into the unreported traffic. The reader's counters count from the core's
+    /// start, so the growth is taken between samples; a counter that fell belongs to a new core.
+    void addSample(std::int64_t download, std::int64_t upload);
+    /// The whole megabytes of download plus upload since the previous call; the part below one megabyte
+    /// stays for the next call, so nothing is lost between reports.
+    std::int64_t takeUnreportedMegabytes();
+
+signals:
+    void sampleChanged();
+
 private:
+    void onStatusChanged();
+
     AppContext& m_context;
+    std::int64_t m_previousDownload = 0;
+    std::int64_t m_previousUpload = 0;
+    std::int64_t m_unreportedBytes = 0;
 };
 
 } // namespace zelvan

@@ -1,0 +1,363 @@
+// The connect press, connecting, disconnecting, the usage report and the forced stop, against the
+// scripted backend and stand-in programs in a temporary application folder.
+#include "app/app_context.h"
+#include "app/toast_style.h"
+#include "fake_backend.h"
+#include "fake_programs.h"
+#include "http_server.h"
+#include "pelmora_desktop.h"
+#include "providers/state_providers.h"
+#include "recording_settings.h"
+#include "repositories/api_repository.h"
+#include "run_task.h"
+#include "screens/home_connection.h"
+#include "screens/home_public_ip.h"
+#include "screens/home_traffic.h"
+#include "store/vpn_class.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cctype>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::FakePrograms;
+using zelvan::HomeConnection;
+
+const QString kLink = QStringLiteral("vless://id@127.0.0.1:9?type=tcp#server");
+const std::string kFailedServer = "toast error: سرور متصل نشد لطفا سرور دیگری انتخاب کنید";
+
+EngineSettings settingsFor(const FakePrograms& fakes) {
+    EngineSettings settings;
+    settings.applicationFolder = fakes.applicationFolder();
+    settings.environment = fakes.environment();
+    settings.statusPeriod = 50ms;
+    return settings;
+}
+
+/// A signed-in, usable account with a chosen server, the Windows tools and a core that stays up.
+class HomeConnectionTest : public ::testing::Test {
+protected:
+    HomeConnectionTest() {
+        for (const char* tool : {"taskkill", "reg", "netsh", "setx", "powershell"})
+            fakes.addTool(QString::fromLatin1(tool));
+        fakes.addApplicationProgram(QStringLiteral("xray"), QStringLiteral("exec sleep 30"));
+        fakes.addApplicationProgram(QStringLiteral("tallyvex"));
+        backend.setStandingReplyFor(QStringLiteral("GET /json/"), testsupport::jsonReply({{"query", "1.2.3.4"}}));
+        settings.preset(QStringLiteral("status"), QStringLiteral("active"));
+        settings.preset(QStringLiteral("days"), QStringLiteral("30"));
+        settings.preset(QStringLiteral("username"), QStringLiteral("demo"));
+        settings.preset(QStringLiteral("password"), QStringLiteral("demo1234"));
+        for (const char* flag : {"isGB", "isActive", "isDay"})
+            settings.presetFlag(QString::fromLatin1(flag), true);
+        chooseServer(kLink);
+        QObject::connect(&connection, &HomeConnection::toastRequested,
+                         [this](zelvan::ToastStyle style, QString text) {
+                             events.push_back("toast " + zelvan::toastStyleName(style).toStdString() + ": " +
+                                              text.toStdString());
+                         });
+        QObject::connect(&connection, &HomeConnection::loadingOverlayRequested,
+                         [this](bool shown) { events.push_back(shown ? "overlay shown" : "overlay removed"); });
+        QObject::connect(&connection, &HomeConnection::pushRequested,
+                         [this](const QString& screen) { events.push_back("push " + screen.toStdString()); });
+        QObject::connect(&connection, &HomeConnection::collapseSheetRequested,
+                         [this] { events.push_back("collapse sheet"); });
+    }
+
+    ~HomeConnectionTest() override { testsupport::runTask(providers.v2ray().stopV2Ray()); }
+
+    void chooseServer(const QString& link) {
+        zelvan::VPNClass server;
+        server.name = "server";
+        server.link = link.toStdString();
+        testsupport::runTask(settings.settings().setVpnClass(server));
+    }
+
+    void setTester(const QString& output) {
+        fakes.addApplicationProgram(QStringLiteral("xray-knife"),
+                                    QStringLiteral("printf '%s\\n' '%1'").arg(output));
+    }
+
+    std::vector<std::string> toastsAndRequests() const {
+        std::vector<std::string> seen;
+        for (const std::string& event : events)
+            if (event.rfind("toast", 0) == 0 || event.rfind("overlay", 0) == 0 || event.rfind("push", 0) == 0 ||
+                event.rfind("collapse", 0) == 0)
+                seen.push_back(event);
+        return seen;
+    }
+
+    bool connectedLook() { return settings.flag(QStringLiteral("isConnectWin")); }
+    std::size_t coreStarts() const { return fakes.callsOf(QStringLiteral("xray")).size(); }
+    std::size_t taskkills() const { return fakes.callsOf(QStringLiteral("taskkill")).size(); }
+
+    std::vector<std::string> events;
+    FakePrograms fakes;
+    testsupport::FakeBackend backend;
+    zelvan::BackendRepository api{backend.baseUrl()};
+    testsupport::RecordingSettings settings{events};
+    zelvan::StateProviders providers{settingsFor(fakes)};
+    zelvan::AppContext context{zelvan::AppServices{.settings = &settings.settings(),
+                                                   .backend = &api,
+                                                   .providers = &providers,
+                                                   .ipServiceHttp = backend.baseUrl(),
+                                                   .ipServiceHttps = backend.baseUrl()}};
+    zelvan::HomePublicIp publicIp{context};
+    zelvan::HomeTraffic traffic{context};
+    HomeConnection connection{context, publicIp, traffic};
+};
+
+struct GuardCase {
+    const char* description;
+    const char* status;
+    const char* days;
+    bool isGB;
+    std::vector<std::string> expected;
+};
+
+class PressGuards : public HomeConnectionTest, public ::testing::WithParamInterface<GuardCase> {};
+
+TEST_P(PressGuards, TheFirstGuardThatAppliesEndsThePress) {
+    const GuardCase& guard = GetParam();
+    settings.preset(QStringLiteral("status"), QString::fromUtf8(guard.status));
+    settings.preset(QStringLiteral("days"), QString::fromUtf8(guard.days));
+    settings.presetFlag(QStringLiteral("isGB"), guard.isGB);
+    setTester(QStringLiteral("Real Delay: 100ms"));
+    testsupport::runTask(connection.pressTask());
+    EXPECT_EQ(toastsAndRequests(), guard.expected);
+    EXPECT_TRUE(fakes.callsOf(QStringLiteral("xray-knife")).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Order, PressGuards,
+    ::testing::Values(
+        GuardCase{
+            "blocked before everything", "blocked", "0", false, {"toast error: حساب کاربری شما مسدود میباشد"}},
+        GuardCase{"no days left", "active", "0", false, {"toast info: اشتراک شما به پایان رسیده است"}},
+        GuardCase{"days never stored", "active", "", true, {"toast info: اشتراک شما به پایان رسیده است"}},
+        GuardCase{"no volume left", "active", "12", false, {"toast info: حجم اشتراک شما به اتمام رسیده است"}}),
+    [](const auto& info) {
+        std::string name = info.param.description;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+struct DelayCase {
+    const char* testerOutput;
+    int lastPing;
+    bool connects;
+};
+
+class PressDelay : public HomeConnectionTest, public ::testing::WithParamInterface<DelayCase> {};
+
+TEST_P(PressDelay, HalvesTheTesterResultAndConnectsOnlyOnAUsableDelay) {
+    const DelayCase& delay = GetParam();
+    setTester(QString::fromUtf8(delay.testerOutput));
+    testsupport::runTask(connection.pressTask());
+    EXPECT_EQ(providers.lastPing(), delay.lastPing);
+    if (delay.connects) {
+        ASSERT_TRUE(testsupport::spinUntil([this] { return connectedLook(); }));
+        EXPECT_EQ(toastsAndRequests(), (std::vector<std::string>{"overlay shown", "overlay removed"}));
+        EXPECT_TRUE(connection.usageTimerRunning());
+        EXPECT_TRUE(testsupport::spinUntil([this] { return coreStarts() == 1; }));
+    } else {
+        EXPECT_EQ(toastsAndRequests(), (std::vector<std::string>{"overlay shown", "overlay removed", kFailedServer,
+                                                                 "collapse sheet", "push ServerLocation"}));
+        EXPECT_TRUE(fakes.callsOf(QStringLiteral("xray")).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Halving, PressDelay,
+                         ::testing::Values(DelayCase{"Real Delay: 301ms", 150, true},
+                                           DelayCase{"Real Delay: 0ms", 0, true},
+                                           DelayCase{"Real Delay: -1ms", -1, false},
+                                           DelayCase{"no delay in this output", -1, false}));
+
+TEST_F(HomeConnectionTest, NoStoredServerAsksForOneAndOpensTheList) {
+    // A store that never held a server.
+    testsupport::RecordingSettings empty;
+    empty.preset(QStringLiteral("status"), QStringLiteral("active"));
+    empty.preset(QStringLiteral("days"), QStringLiteral("3"));
+    empty.presetFlag(QStringLiteral("isGB"), true);
+    zelvan::AppContext emptyContext{zelvan::AppServices{.settings = &empty.settings(), .providers = &providers}};
+    zelvan::HomePublicIp emptyIp{emptyContext};
+    zelvan::HomeTraffic emptyTraffic{emptyContext};
+    HomeConnection fresh{emptyContext, emptyIp, emptyTraffic};
+    std::vector<std::string> seen;
+    QObject::connect(&fresh, &HomeConnection::toastRequested,
+                     [&seen](zelvan::ToastStyle, const QString& text) { seen.push_back(text.toStdString()); });
+    QObject::connect(&fresh, &HomeConnection::pushRequested,
+                     [&seen](const QString& screen) { seen.push_back(screen.toStdString()); });
+    testsupport::runTask(fresh.pressTask());
+    EXPECT_EQ(seen, (std::vector<std::string>{"برای اتصال یکی از سرورها رو انتخاب کنید", "ServerLocation"}));
+}
+
+TEST_F(HomeConnectionTest, ATesterThatCannotStartRemovesTheOverlayAndSaysNothing) {
+    providers.setLastPing(42);
+    testsupport::runTask(connection.pressTask());
+    EXPECT_EQ(toastsAndRequests(), (std::vector<std::string>{"overlay shown", "overlay removed"}));
+    EXPECT_EQ(providers.lastPing(), 42);
+    EXPECT_FALSE(connectedLook());
+}
+
+TEST_F(HomeConnectionTest, ATesterPastTheLimitIsEndedAndCountsAsNoDelay) {
+    fakes.addApplicationProgram(QStringLiteral("xray-knife"),
+                                QStringLiteral("echo $$ > \"$FAKE_STATE/knife.pid\"\nexec sleep 30"));
+    testsupport::runTask(connection.pressTask());
+    EXPECT_EQ(providers.lastPing(), -1);
+    QFile pidFile(fakes.stateFile(QStringLiteral("knife.pid")));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const QString pid = QString::fromLatin1(pidFile.readAll()).trimmed();
+    EXPECT_TRUE(testsupport::spinUntil([&pid] { return !QFile::exists(QStringLiteral("/proc/") + pid); }, 3s));
+}
+
+TEST_F(HomeConnectionTest, ConnectWritesTheFragmentAndKeepsOneUsageTimer) {
+    zelvan::VPNClass server;
+    server.link = kLink.toStdString();
+    testsupport::runTask(connection.connectedWindows(server));
+    testsupport::runTask(connection.connectedWindows(server));
+    EXPECT_TRUE(connectedLook());
+    EXPECT_TRUE(connection.usageTimerRunning());
+    QFile config(fakes.applicationFolder() + QStringLiteral("/config.json"));
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(config.readAll().contains("\"tls_fragment\""));
+    EXPECT_TRUE(testsupport::spinUntil([this] { return coreStarts() == 1; }));
+    testsupport::spinFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(coreStarts(), 1u);
+}
+
+TEST_F(HomeConnectionTest, ACoreThatDoesNotStartLeavesTheConnectedLookOffAndSaysSo) {
+    QFile::remove(fakes.applicationFolder() + QStringLiteral("/xray"));
+    setTester(QStringLiteral("Real Delay: 80ms"));
+    testsupport::runTask(connection.pressTask());
+    ASSERT_TRUE(testsupport::spinUntil([this] { return toastsAndRequests().size() == 3; }));
+    EXPECT_EQ(toastsAndRequests().back(), kFailedServer);
+    EXPECT_FALSE(connectedLook());
+    EXPECT_FALSE(connection.usageTimerRunning());
+}
+
+TEST_F(HomeConnectionTest, AnUnreadableLinkStartsNothing) {
+    zelvan::VPNClass server;
+    server.link = "bogus://nothing";
+    testsupport::runTask(connection.connectedWindows(server));
+    EXPECT_TRUE(fakes.callsOf(QStringLiteral("xray")).empty());
+    EXPECT_FALSE(connection.usageTimerRunning());
+    EXPECT_FALSE(connectedLook());
+    EXPECT_TRUE(toastsAndRequests().empty());
+}
+
+TEST_F(HomeConnectionTest, UsageReportsCarryTheGrowthSinceThePreviousReport) {
+    // A reader whose counters grow by 1 MiB a second; the running totals' resets do not matter.
+    constexpr std::int64_t mib = 1024 * 1024;
+    std::vector<std::vector<std::pair<QString, QString>>> reports;
+    for (int second = 1; second <= 120; ++second) {
+        traffic.addSample(second * mib * 3 / 4, second * mib / 4);
+        if (second % 60 == 0)
+            testsupport::runTask(connection.reportUsage());
+    }
+    const QList<testsupport::HttpRequest> sent = backend.requestsFor(QStringLiteral("usage"));
+    ASSERT_EQ(sent.size(), 2);
+    for (const auto& request : sent)
+        EXPECT_EQ(devbackend::decodeForm(request.body),
+                  (QList<std::pair<QString, QString>>{
+                      {"username", "demo"}, {"password", "demo1234"}, {"method", "usage"}, {"usage", "60 MB"}}));
+}
+
+TEST_F(HomeConnectionTest, ThePartBelowAMegabyteGoesToTheNextReport) {
+    constexpr std::int64_t mib = 1024 * 1024;
+    traffic.addSample(mib + mib / 2, 0);
+    EXPECT_EQ(traffic.takeUnreportedMegabytes(), 1);
+    traffic.addSample(3 * mib, 0);
+    EXPECT_EQ(traffic.takeUnreportedMegabytes(), 2);
+    traffic.addSample(mib / 2, 0); // a new core counts from zero again
+    EXPECT_EQ(traffic.takeUnreportedMegabytes(), 0);
+    traffic.addSample(mib, 0);
+    EXPECT_EQ(traffic.takeUnreportedMegabytes(), 1);
+}
+
+TEST_F(HomeConnectionTest, DisconnectCompletesWithMissingToolsAndRemovesTheOverlay) {
+    FakePrograms bare; // no Windows tools on PATH at all
+    zelvan::StateProviders bareProviders{settingsFor(bare)};
+    zelvan::AppContext bareContext{zelvan::AppServices{
+        .settings = &settings.settings(), .providers = &bareProviders, .ipServiceHttp = backend.baseUrl()}};
+    zelvan::HomePublicIp bareIp{bareContext};
+    zelvan::HomeTraffic bareTraffic{bareContext};
+    HomeConnection bareConnection{bareContext, bareIp, bareTraffic};
+    std::vector<std::string> seen;
+    QObject::connect(&bareConnection, &HomeConnection::loadingOverlayRequested,
+                     [&seen](bool shown) { seen.push_back(shown ? "shown" : "removed"); });
+    settings.presetFlag(QStringLiteral("isConnectWin"), true);
+    testsupport::runTask(bareConnection.disconnectWindows());
+    EXPECT_EQ(seen, (std::vector<std::string>{"shown", "removed"}));
+    EXPECT_FALSE(connectedLook());
+}
+
+TEST_F(HomeConnectionTest, DisconnectStopsTheEngineThenEndsTheCoreByName) {
+    zelvan::VPNClass server;
+    server.link = kLink.toStdString();
+    testsupport::runTask(connection.connectedWindows(server));
+    const std::size_t before = taskkills();
+    testsupport::runTask(connection.disconnectWindows());
+    EXPECT_FALSE(connectedLook());
+    EXPECT_FALSE(connection.usageTimerRunning());
+    EXPECT_GT(taskkills(), before);
+    EXPECT_EQ(providers.status().state(), ConnectionState::disconnected);
+}
+
+TEST_F(HomeConnectionTest, ForcedStopRunsOncePerUnusableStateAndAgainAfterAConnect) {
+    // Each forced stop refreshes the public address once; nothing else here does.
+    const auto stops = [this] {
+        return static_cast<std::size_t>(backend.requestsFor(QStringLiteral("GET /json/")).size());
+    };
+    const std::size_t before = stops();
+    const auto newStops = [&] {
+        return stops() - before;
+    };
+    settings.presetFlag(QStringLiteral("isActive"), false);
+    connection.accountNotif();
+    connection.accountNotif();
+    EXPECT_EQ(connection.accountText(), QStringLiteral("حساب کاربری شما مسدود میباشد"));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return newStops() == 1; }));
+    testsupport::spinFor(200ms);
+    EXPECT_EQ(newStops(), 1u);
+
+    settings.settings().set(zelvan::keys::isConnectWin, true); // a connection may have started
+    ASSERT_TRUE(testsupport::spinUntil([&] { return newStops() == 2; }));
+    EXPECT_FALSE(connectedLook());
+
+    settings.settings().set(zelvan::keys::isActive, true); // usable in between
+    settings.settings().set(zelvan::keys::isGB, false);
+    EXPECT_EQ(connection.accountText(), QStringLiteral("حجم شما به اتمام رسیده"));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return newStops() == 3; }));
+    testsupport::spinFor(200ms);
+    EXPECT_EQ(newStops(), 3u);
+}
+
+TEST(AbbreviateIP, HidesTheMiddlePartsOfFourOrMore) {
+    const std::vector<std::pair<QString, QString>> cases = {{"185.12.34.56", "185.**.**.56"},
+                                                            {"1.2.3.4.5", "1.**.**.4"},
+                                                            {"1.2.3", "1.2.3"},
+                                                            {"", ""},
+                                                            {"2001:db8::1", "2001:db8::1"}};
+    for (const auto& [address, shown] : cases)
+        EXPECT_EQ(HomeConnection::abbreviateIP(address), shown) << address.toStdString();
+}
+
+TEST_F(HomeConnectionTest, TheServerListBarRefusesWhileConnected) {
+    providers.receiveStatus(V2rayStatus(std::chrono::seconds(3), ConnectionState::connected, 1, 1, 1, 1));
+    connection.openServerList();
+    providers.receiveStatus(V2rayStatus::disconnected());
+    connection.openServerList();
+    EXPECT_EQ(toastsAndRequests(),
+              (std::vector<std::string>{"toast error: برای تغییر سرور ابتدا اتصال را قطع کنید", "collapse sheet",
+                                        "push ServerLocation"}));
+}
+
+} // namespace
