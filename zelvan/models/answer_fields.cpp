@@ -51,7 +51,19 @@ constexpr std::array kAccountDetailsFields{
     AnswerField{"", "credit", keys::days},
 };
 
+constexpr std::array kAccountRefreshFields{
+    AnswerField{"users", "permium", keys::pro},     AnswerField{"users", "full", keys::full},
+    AnswerField{"users", "active", keys::status},   AnswerField{"users", "date", keys::date},
+    AnswerField{"users", "oprator", keys::oprator}, AnswerField{"agents", "link", keys::buy},
+    AnswerField{"agents", "link2", keys::support},  AnswerField{"agents", "app", keys::app_name},
+    AnswerField{"", "credit", keys::days},
+};
+
 } // namespace
+
+std::span<const AnswerField> accountRefreshFields() {
+    return kAccountRefreshFields;
+}
 
 std::span<const AnswerField> signInFields() {
     return kSignInFields;

@@ -23,6 +23,9 @@ std::span<const AnswerField> signInFields();
 /// The keys of the account-details answer, in the order they are stored.
 std::span<const AnswerField> accountDetailsFields();
 
+/// The keys that the home screen's account refresh ("data") stores, in their order.
+std::span<const AnswerField> accountRefreshFields();
+
 /// Stores the fields one by one, each as soon as it is read, leaving out `skippedKey`. An unreadable
 /// value raises BackendAnswerError there; the values stored before it stay stored.
 void storeAnswerFields(const BackendAnswer& answer, std::span<const AnswerField> fields, Settings& settings,

@@ -6,8 +6,8 @@ namespace zelvan {
 
 /// Opens links with the system's default handler (QDesktopServices).
 class DesktopUrlOpener final : public UrlOpener {
-public:
-    QCoro::Task<void> open(QString link) override;
+protected:
+    QCoro::Task<void> openWebAddress(QUrl url) override;
 };
 
 } // namespace zelvan

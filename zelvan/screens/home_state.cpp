@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/app_lifecycle.h"
 #include "async/detached.h"
+#include "pelmora_desktop.h"
 #include "providers/state_providers.h"
 #include "providers/v2ray_manager.h"
 #include "screens/home_account.h"
@@ -41,6 +42,8 @@ void HomeState::makeParts() {
     connect(m_connection, &HomeConnection::loadingOverlayRequested, this, &ScreenState::loadingOverlayRequested);
     connect(m_connection, &HomeConnection::pushRequested, this, &ScreenState::pushRequested);
     m_account = new HomeAccount(services, *m_connection, this);
+    connect(m_account, &HomeAccount::toastRequested, this, &ScreenState::toastRequested);
+    connect(m_account, &HomeAccount::replaceRequested, this, &ScreenState::replaceRequested);
     if (AppLifecycle* life = lifecycle())
         connect(life, &AppLifecycle::quitting, m_connection, &HomeConnection::cancelUsageTimer);
     emit partsReady();
@@ -79,6 +82,9 @@ void HomeState::dispose() {
     detached(m_publicIp->getisp());
     detached(m_connection->killXray());
     detached(V2rayManager::i().vpnChannel().stopV2Ray());
+    // The engine's status timer and last sample must not outlive the screen that connected it.
+    if (StateProviders* providers = context()->providers())
+        detached(providers->v2ray().stopV2Ray());
     Settings& settings = context()->settings();
     settings.set(keys::isConnect, false);
     settings.set(keys::isConnectWin, false);

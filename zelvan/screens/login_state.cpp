@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "async/detached.h"
+#include "models/account_answer.h"
 #include "models/answer_fields.h"
 #include "platform/device_identifier.h"
 #include "platform/url_opener.h"
@@ -21,16 +22,9 @@ const QString kNoVolume = QStringLiteral("وارد شدید ولی حجم برا
 const QString kNoTime = QStringLiteral("وارد شدید ولی زمان اشتراک ندارید");
 const QString kSplash = QStringLiteral("SplashScreen");
 
-struct Flags {
-    bool isGB;
-    bool isDay;
-};
-
-void storeSignIn(const BackendAnswer& answer, Settings& settings, Flags flags) {
+void storeSignIn(const BackendAnswer& answer, Settings& settings, AccountOutcome outcome) {
     storeAnswerFields(answer, signInFields(), settings);
-    settings.set(keys::isLogin, true);
-    settings.set(keys::isGB, flags.isGB);
-    settings.set(keys::isDay, flags.isDay);
+    storeAccountFlags(settings, accountFlags(outcome).value_or(AccountFlags{}), ActiveFlag::skip);
 }
 
 } // namespace
@@ -126,34 +120,41 @@ QCoro::Task<void> LoginState::signIn() {
         toast(ToastStyle::error, kConnectionFailed);
         co_return;
     }
-    if (answer->resultIs("success")) {
-        storeSignIn(*answer, store, {.isGB = true, .isDay = true});
+    const AccountOutcome outcome = accountOutcome(*answer);
+    switch (outcome) {
+    case AccountOutcome::success:
+        storeSignIn(*answer, store, outcome);
         replace(kSplash);
-    } else if (answer->resultIs("duplicate")) {
+        break;
+    case AccountOutcome::duplicate:
         toast(ToastStyle::info, QStringLiteral("این اکانت در دستگاه دیگری فعال است"));
-        storeSignIn(*answer, store, {.isGB = true, .isDay = true});
-    } else if (answer->resultIs("EndGB")) {
+        storeSignIn(*answer, store, outcome);
+        break;
+    case AccountOutcome::endGB:
         toast(ToastStyle::success, kNoVolume);
         replace(kSplash);
-        storeSignIn(*answer, store, {.isGB = false, .isDay = true});
-    } else if (answer->resultIs("EndDay")) {
+        storeSignIn(*answer, store, outcome);
+        break;
+    case AccountOutcome::endDay:
         toast(ToastStyle::success, kNoTime);
-        storeSignIn(*answer, store, {.isGB = true, .isDay = false});
+        storeSignIn(*answer, store, outcome);
         replace(kSplash);
-    } else if (answer->resultIs("logout")) {
+        break;
+    case AccountOutcome::logout:
         if (self)
             self->deleteAccount();
-    } else if (answer->resultIs("current")) {
+        break;
+    case AccountOutcome::wrongCredentials:
         toast(ToastStyle::error, QStringLiteral("نام کاربری یا پسورد اشتباه"));
+        break;
+    default:
+        break;
     }
 }
 
 void LoginState::deleteAccount() {
     emit toastRequested(ToastStyle::warning, QStringLiteral("اکانت شما از سمت مدیریت حذف شده است"));
-    Settings& store = context()->settings();
-    store.set(keys::username, QString());
-    store.set(keys::password, QString());
-    store.set(keys::isLogin, false);
+    forgetAccount(context()->settings(), LoginFlag::clear);
     emit replaceRequested(QStringLiteral("LoginPage"));
 }
 
@@ -171,29 +172,28 @@ QCoro::Task<void> LoginState::guestSignIn() {
         toast(ToastStyle::error, kConnectionFailed);
         co_return;
     }
-    struct Accepted {
-        const char* word;
-        QString text;
-        Flags flags;
-    };
+    const AccountOutcome outcome = accountOutcome(*answer);
     const QString previousAccount = QStringLiteral("وارد اکانت قبلی خود شدید");
+    struct Accepted {
+        AccountOutcome outcome;
+        QString text;
+    };
     const Accepted accepted[] = {
-        {"success", QStringLiteral("🎉تبریک، شما بصورت مهمان وارد شدید"), {true, true}},
-        {"success1", previousAccount, {true, true}},
-        {"success2", previousAccount, {true, true}},
-        {"EndGB", kNoVolume, {false, true}},
-        {"EndDay", kNoTime, {true, false}},
+        {AccountOutcome::success, QStringLiteral("🎉تبریک، شما بصورت مهمان وارد شدید")},
+        {AccountOutcome::previousAccount, previousAccount},
+        {AccountOutcome::endGB, kNoVolume},
+        {AccountOutcome::endDay, kNoTime},
     };
     for (const Accepted& row : accepted) {
-        if (!answer->resultIs(row.word))
+        if (row.outcome != outcome)
             continue;
         toast(ToastStyle::success, row.text);
-        storeSignIn(*answer, store, row.flags);
+        storeSignIn(*answer, store, outcome);
         if (self)
             emit self->replaceRequested(kSplash);
         co_return;
     }
-    if (answer->resultIs("off"))
+    if (outcome == AccountOutcome::guestClosed)
         toast(ToastStyle::warning, QStringLiteral("در حال حاضر ورود بصورت مهمان بسته می باشد"));
     else
         toast(ToastStyle::error, QStringLiteral("شما مسدود شده اید"));

@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "async/detached.h"
 #include "async/wait_at_most.h"
+#include "models/account_answer.h"
 #include "models/answer_fields.h"
 #include "providers/v2ray_manager.h"
 #include "repositories/api_repository.h"
@@ -20,12 +21,16 @@ namespace zelvan {
 
 namespace {
 
-void setAccountFlags(Settings& settings, bool isGB, bool isDay) {
-    settings.set(keys::isLogin, true);
-    settings.set(keys::isGB, isGB);
-    settings.set(keys::isDay, isDay);
-    settings.set(keys::isActive, true);
-}
+struct DetailsOutcome {
+    AccountOutcome outcome;
+    ResultStatus status;
+};
+
+constexpr DetailsOutcome kDetailsOutcomes[] = {
+    {AccountOutcome::success, ResultStatus::success}, {AccountOutcome::endGB, ResultStatus::endGB},
+    {AccountOutcome::endDay, ResultStatus::endDay},   {AccountOutcome::suspended, ResultStatus::suspended},
+    {AccountOutcome::logout, ResultStatus::logout},
+};
 
 } // namespace
 
@@ -65,28 +70,21 @@ QCoro::Task<ResultStatus> SplashState::getData(ApiRepostiory& api, Settings& set
         const auto answer = co_await api.details(settings.text(keys::username), settings.text(keys::password));
         if (!answer)
             co_return ResultStatus::error;
-        const std::string_view subscription = "subscription";
-        if (answer->resultIs("success")) {
-            storeAnswerFields(*answer, accountDetailsFields(), settings, subscription);
-            setAccountFlags(settings, true, true);
-            co_return ResultStatus::success;
-        }
-        if (answer->resultIs("EndGB")) {
-            storeAnswerFields(*answer, accountDetailsFields(), settings, subscription);
-            setAccountFlags(settings, false, true);
-            co_return ResultStatus::endGB;
-        }
-        if (answer->resultIs("logout"))
-            co_return ResultStatus::logout;
-        if (answer->resultIs("EndDay")) {
-            storeAnswerFields(*answer, accountDetailsFields(), settings, subscription);
-            setAccountFlags(settings, true, false);
-            co_return ResultStatus::endDay;
-        }
-        if (answer->resultIs("suspended")) {
-            storeAnswerFields(*answer, accountDetailsFields(), settings);
-            settings.set(keys::isActive, false);
-            co_return ResultStatus::suspended;
+        const AccountOutcome outcome = accountOutcome(*answer);
+        for (const DetailsOutcome& row : kDetailsOutcomes) {
+            if (row.outcome != outcome)
+                continue;
+            if (outcome == AccountOutcome::logout)
+                co_return row.status;
+            // A blocked account keeps its subscription text and only loses "isActive".
+            if (outcome == AccountOutcome::suspended) {
+                storeAnswerFields(*answer, accountDetailsFields(), settings);
+                settings.set(keys::isActive, false);
+            } else {
+                storeAnswerFields(*answer, accountDetailsFields(), settings, "subscription");
+                storeAccountFlags(settings, *accountFlags(outcome), ActiveFlag::store);
+            }
+            co_return row.status;
         }
         co_return ResultStatus::error;
     } catch (const std::exception& error) {
@@ -143,9 +141,7 @@ void SplashState::goHome() {
 
 void SplashState::deleteAccount() {
     emit toastRequested(ToastStyle::warning, QStringLiteral("اکانت شما حذف شده است"));
-    Settings& store = context()->settings();
-    store.set(keys::username, QString());
-    store.set(keys::password, QString());
+    forgetAccount(context()->settings(), LoginFlag::keep);
     emit replaceRequested(QStringLiteral("LoginPage"));
 }
 

@@ -27,8 +27,10 @@ using testsupport::spinUntil;
 class RecordingUrlOpener final : public zelvan::UrlOpener {
 public:
     QStringList opened;
-    QCoro::Task<void> open(QString link) override {
-        opened.append(link);
+
+protected:
+    QCoro::Task<void> openWebAddress(QUrl url) override {
+        opened.append(url.toString());
         co_return;
     }
 };
