@@ -37,8 +37,8 @@ struct AppServices {
     AppLifecycle* lifecycle = nullptr;
     ProcessExit* processExit = nullptr;
     /// The two public IP-information services; empty for the addresses this build was made with.
-    QString ipServiceHttp;
-    QString ipServiceHttps;
+    QString ipServiceHttp = {};
+    QString ipServiceHttps = {};
 };
 
 /// The one place that hands services to the screens. main creates it and gives it to the root, which

@@ -44,10 +44,15 @@ HomeConnection::HomeConnection(AppContext& context, HomePublicIp& publicIp, Home
             emit serverChanged();
         if (key == QLatin1String(keys::isConnectWin.name) || key == QLatin1String(keys::isActive.name) ||
             key == QLatin1String(keys::isDay.name) || key == QLatin1String(keys::isGB.name))
-            accountNotif();
+            m_accountCheck.start();
     });
+    // The account is judged once its stores have all landed, as a rebuild would at the next frame: an
+    // answer stores its flags one by one, and the states in between must not stop the connection.
+    m_accountCheck.setSingleShot(true);
+    m_accountCheck.setInterval(0);
+    connect(&m_accountCheck, &QTimer::timeout, this, &HomeConnection::accountNotif);
     if (StateProviders* providers = m_context.providers()) {
-        connect(providers, &StateProviders::statusChanged, this, &HomeConnection::accountNotif);
+        connect(providers, &StateProviders::statusChanged, &m_accountCheck, qOverload<>(&QTimer::start));
         connect(providers, &StateProviders::lastPingChanged, this, &HomeConnection::lastPingChanged);
     }
 }

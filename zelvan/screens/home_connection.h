@@ -98,6 +98,7 @@ private:
     HomePublicIp& m_publicIp;
     HomeTraffic& m_traffic;
     std::unique_ptr<QTimer> m_usageTimer;
+    QTimer m_accountCheck;
     QString m_accountText;
     bool m_forcedStopMade = false;
     bool m_connectedSinceForcedStop = false;

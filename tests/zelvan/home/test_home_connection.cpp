@@ -332,9 +332,12 @@ TEST_F(HomeConnectionTest, ForcedStopRunsOncePerUnusableStateAndAgainAfterAConne
     ASSERT_TRUE(testsupport::spinUntil([&] { return newStops() == 2; }));
     EXPECT_FALSE(connectedLook());
 
-    settings.settings().set(zelvan::keys::isActive, true); // usable in between
+    settings.settings().set(zelvan::keys::isActive, true); // usable in between, for one turn at least
+    ASSERT_TRUE(testsupport::spinUntil(
+        [&] { return connection.accountText() == QStringLiteral("حساب کاربری شما فعال است"); }));
     settings.settings().set(zelvan::keys::isGB, false);
-    EXPECT_EQ(connection.accountText(), QStringLiteral("حجم شما به اتمام رسیده"));
+    ASSERT_TRUE(testsupport::spinUntil(
+        [&] { return connection.accountText() == QStringLiteral("حجم شما به اتمام رسیده"); }));
     ASSERT_TRUE(testsupport::spinUntil([&] { return newStops() == 3; }));
     testsupport::spinFor(200ms);
     EXPECT_EQ(newStops(), 3u);

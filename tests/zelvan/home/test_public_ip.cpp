@@ -115,7 +115,8 @@ TEST_F(PublicIpTest, TheHttpsRecordIsNothingUnlessTheStatusIs200) {
 
 TEST_F(PublicIpTest, TheHomeScreenAsksAtItsStartAndAtItsEndAndStoresTheFlags) {
     backend.setStandingReplyFor(QStringLiteral("GET /json/"), testsupport::jsonReply(json{{"query", "8.8.4.4"}}));
-    settings.presetFlag(QStringLiteral("isConnectWin"), true);
+    for (const char* flag : {"isConnectWin", "isActive", "isDay", "isGB"}) // a usable account: no forced stop
+        settings.presetFlag(QString::fromLatin1(flag), true);
     auto home = std::make_unique<zelvan::HomeState>(&context);
     home->start();
     ASSERT_TRUE(testsupport::spinUntil([&] { return home->publicIp()->query() == QStringLiteral("8.8.4.4"); }));

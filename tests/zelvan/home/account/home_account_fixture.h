@@ -24,6 +24,17 @@ inline EngineSettings isolatedEngine(const QTemporaryDir& folder) {
     return settings;
 }
 
+/// The events without the connection part's own stores: the whole home screen runs here, and its connection
+/// part stops an unusable account's connection whenever the account's flags say so.
+inline std::vector<std::string> withoutConnectionFlags(const std::vector<std::string>& events) {
+    std::vector<std::string> kept;
+    for (const std::string& event : events) {
+        if (event.rfind("flag isConnect=", 0) != 0 && event.rfind("flag isConnectWin=", 0) != 0)
+            kept.push_back(event);
+    }
+    return kept;
+}
+
 /// A home screen's state over the scripted backend, its account part, and the frame requests it makes.
 class HomeAccountFixture {
 protected:

@@ -119,7 +119,7 @@ TEST_F(HomeAccountTest, RefreshStoresTheTextsThenTheFlagsOfEachResultWord) {
         events.clear();
         backend.enqueueFor("data", jsonReply(dataAnswer(row.result)));
         runTask(account().checkAccount());
-        EXPECT_EQ(events, row.expected);
+        EXPECT_EQ(hometest::withoutConnectionFlags(events), row.expected);
     }
     const auto fields = backend.formFields(0);
     ASSERT_EQ(fields.size(), 3);
@@ -134,7 +134,7 @@ TEST_F(HomeAccountTest, RefreshStopsStoringAtAMemberThatIsNoText) {
     answer["users"]["full"] = 48;
     backend.enqueueFor("data", jsonReply(answer));
     runTask(account().checkAccount());
-    EXPECT_EQ(events, Events{"set pro=Pro"});
+    EXPECT_EQ(hometest::withoutConnectionFlags(events), Events{"set pro=Pro"});
 
     events.clear();
     backend.enqueueFor("data", jsonReply({{"result", "success"}}, 500));
@@ -184,13 +184,14 @@ TEST_F(HomeAccountTest, DeletionCheckSignsOutOnlyOnFalse) {
     runTask(account()._checkAccount());
     backend.enqueueFor("delete", jsonReply({{"result", "false"}}, 500));
     runTask(account()._checkAccount());
-    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(hometest::withoutConnectionFlags(events).empty());
     EXPECT_EQ(backend.formFields(0),
               (QList<std::pair<QString, QString>>{{"username", "ali"}, {"method", "delete"}}));
 
     backend.enqueueFor("delete", jsonReply({{"result", "false"}}));
     runTask(account()._checkAccount());
-    EXPECT_EQ(events, (Events{"set username=", "set password=", "flag isLogin=false", "replace LoginPage"}));
+    EXPECT_EQ(hometest::withoutConnectionFlags(events),
+              (Events{"set username=", "set password=", "flag isLogin=false", "replace LoginPage"}));
     // The engine is stopped too, so no stale connected sample outlives the account.
     EXPECT_TRUE(spinUntil([this] { return providers.status().state() != ConnectionState::connected; }));
 }
@@ -214,7 +215,7 @@ TEST_F(HomeAccountTest, SignOutAnswers) {
 
     backend.enqueueFor("logout", jsonReply({{"result", "true"}}, 502));
     runTask(account().logout());
-    EXPECT_EQ(events, Events{"toast error: خطا در برقراری ارتباط با سرور."});
+    EXPECT_EQ(hometest::withoutConnectionFlags(events), Events{"toast error: خطا در برقراری ارتباط با سرور."});
 
     events.clear();
     backend.enqueueFor("logout", jsonReply({{"result", "false"}}));
@@ -229,8 +230,9 @@ TEST_F(HomeAccountTest, SignOutAnswers) {
     QObject::connect(&account(), &zelvan::HomeAccount::signedOut, [&signedOut] { signedOut = true; });
     backend.enqueueFor("logout", jsonReply({{"result", "true"}}));
     runTask(account().logout());
-    EXPECT_EQ(events, (Events{"toast success: از حساب کاربری خارج شدید",
-                              "set username=", "set password=", "flag isLogin=false", "replace LoginPage"}));
+    EXPECT_EQ(hometest::withoutConnectionFlags(events),
+              (Events{"toast success: از حساب کاربری خارج شدید",
+                      "set username=", "set password=", "flag isLogin=false", "replace LoginPage"}));
     EXPECT_TRUE(signedOut);
     EXPECT_TRUE(spinUntil([this] { return providers.status().state() != ConnectionState::connected; }));
 }

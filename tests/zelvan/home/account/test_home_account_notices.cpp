@@ -89,7 +89,8 @@ TEST_F(HomeNoticeTest, ForcedUpdateFollowsTheStoredSureAfterTheCheck) {
 TEST_F(HomeNoticeTest, VersionItemOffersTheUpdateOrSaysWeAreCurrent) {
     settings.preset(QStringLiteral("versionWin"), QStringLiteral("4.0"));
     account().checkForUpdate();
-    EXPECT_EQ(events, std::vector<std::string>{"toast success: نسخه برنامه شما بروز است."});
+    EXPECT_EQ(hometest::withoutConnectionFlags(events),
+              std::vector<std::string>{"toast success: نسخه برنامه شما بروز است."});
     EXPECT_FALSE(account().showUpdateOffer());
     settings.preset(QStringLiteral("versionWin"), QString());
     account().checkForUpdate();
