@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "line_ends.h"
 #include "stats_scrape.h"
 
 #include <cstdio>
@@ -19,6 +20,8 @@ void writeTo(std::FILE* stream, std::string_view text) {
 
 int main(int argc, char** argv) {
     using namespace tallyvex;
+    keepLineEndsAsWritten(stdout);
+    keepLineEndsAsWritten(stderr);
     const CommandLine line = parseCommandLine(std::vector<std::string>(argv, argv + argc));
     switch (line.outcome) {
     case ParseOutcome::HelpRequested:

@@ -1,13 +1,64 @@
-#include "single_worker_event_engine.h"
+// gRPC's event engine interface is experimental and may change in any release; this file is the only user
+// of it. Building with -DTALLYVEX_SINGLE_WORKER_ENGINE=OFF leaves gRPC's own engine in place instead.
+#include "event_engine_choice.h"
 
 #include <absl/status/status.h>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <grpc/event_engine/event_engine.h>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace tallyvex {
+namespace {
 
 using grpc_event_engine::experimental::EndpointConfig;
 using grpc_event_engine::experimental::EventEngine;
 using grpc_event_engine::experimental::MemoryAllocator;
 using grpc_event_engine::experimental::MemoryAllocatorFactory;
+
+/// An event engine for a process that makes a couple of calls and ends: all its tasks and timers run on one
+/// worker thread, started on the first task. gRPC's built-in engine starts a pool of a thread per CPU at
+/// initialisation, which costs more than the calls themselves. It opens no connections and no listeners;
+/// the channel's own socket code does that.
+class SingleWorkerEventEngine final : public EventEngine {
+public:
+    SingleWorkerEventEngine() = default;
+    ~SingleWorkerEventEngine() override;
+
+    bool IsWorkerThread() override;
+    std::unique_ptr<DNSResolver> GetDNSResolver(const DNSResolver::ResolverOptions& options) override;
+    void Run(Closure* closure) override;
+    void Run(absl::AnyInvocable<void()> closure) override;
+    TaskHandle RunAfter(Duration when, Closure* closure) override;
+    TaskHandle RunAfter(Duration when, absl::AnyInvocable<void()> closure) override;
+    bool Cancel(TaskHandle handle) override;
+    absl::StatusOr<std::unique_ptr<Listener>>
+    CreateListener(Listener::AcceptCallback onAccept, absl::AnyInvocable<void(absl::Status)> onShutdown,
+                   const EndpointConfig& config,
+                   std::unique_ptr<MemoryAllocatorFactory> allocatorFactory) override;
+    ConnectionHandle Connect(OnConnectCallback onConnect, const ResolvedAddress& address,
+                             const EndpointConfig& config, MemoryAllocator allocator, Duration timeout) override;
+    bool CancelConnect(ConnectionHandle handle) override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    using Key = std::pair<Clock::time_point, std::int64_t>; // due time, then order of arrival
+
+    TaskHandle schedule(Duration when, absl::AnyInvocable<void()> task);
+    void work();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::map<Key, absl::AnyInvocable<void()>> m_tasks;
+    std::map<std::int64_t, Clock::time_point> m_dueById;
+    std::int64_t m_nextId = 1;
+    bool m_stopping = false;
+    std::thread m_worker;
+};
 
 SingleWorkerEventEngine::~SingleWorkerEventEngine() {
     {
@@ -111,6 +162,16 @@ void SingleWorkerEventEngine::work() {
         task = nullptr;
         lock.lock();
     }
+}
+
+} // namespace
+
+void chooseEventEngine() {
+    // Whoever turns on gRPC's experiments through the environment may route connections through the event
+    // engine, which this one does not serve, so keeps the built-in one.
+    if (std::getenv("GRPC_EXPERIMENTS") == nullptr)
+        grpc_event_engine::experimental::SetEventEngineFactory(
+            [] { return std::make_unique<SingleWorkerEventEngine>(); });
 }
 
 } // namespace tallyvex

@@ -2,18 +2,19 @@
 
 #include "command.grpc.pb.h"
 #include "command_line.h"
-#include "direct_connect.h"
-#include "single_worker_event_engine.h"
+#include "event_engine_choice.h"
+#include "stats_channel.h"
 #include "traffic_totals.h"
 
 #include <absl/synchronization/mutex.h>
 #include <cstdlib>
 #include <grpc/support/log.h>
 #include <grpc/support/time.h>
-#include <grpcpp/create_channel_posix.h>
 #include <grpcpp/grpcpp.h>
-#include <malloc.h>
 #include <string>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace tallyvex {
 namespace {
@@ -34,28 +35,13 @@ void dropLibraryLog(gpr_log_func_args*) {}
 
 // Start-up work that a process making two calls does not need. Debian builds Abseil with its mutex
 // deadlock detector on, which records every lock order in a graph; gRPC's own event engine starts a thread
-// per CPU; and every thread would get a malloc arena of its own. Whoever turns on gRPC's experiments
-// through the environment may route connections through the event engine, so keeps the built-in one.
+// per CPU; and with glibc every thread would get a malloc arena of its own.
 void trimRuntime() {
     absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
-    if (std::getenv("GRPC_EXPERIMENTS") == nullptr)
-        grpc_event_engine::experimental::SetEventEngineFactory(
-            [] { return std::make_unique<SingleWorkerEventEngine>(); });
+    chooseEventEngine();
+#if defined(__GLIBC__)
     mallopt(M_ARENA_MAX, 1);
-}
-
-grpc::ChannelArguments channelArguments() {
-    grpc::ChannelArguments arguments;
-    // The engine sets http_proxy/https_proxy to the very core being measured while it is connected;
-    // taking them from the environment would send this request through that proxy.
-    arguments.SetInt(GRPC_ARG_ENABLE_HTTP_PROXY, 0);
-    // One attempt per call: a failed run is simply repeated by the engine a second later.
-    arguments.SetInt(GRPC_ARG_ENABLE_RETRIES, 0);
-    return arguments;
-}
-
-std::shared_ptr<grpc::Channel> openChannel(const std::string& endpoint) {
-    return grpc::CreateCustomChannel(endpoint, grpc::InsecureChannelCredentials(), channelArguments());
+#endif
 }
 
 } // namespace
@@ -69,16 +55,9 @@ void StatsScrape::run(const LineWriter& writeLine) {
     trimRuntime();
     const gpr_timespec deadline = deadlineAfter(m_opts.ScrapeTimeoutInSeconds);
 
-    if (const auto address = numericEndpoint(m_opts.V2RayEndpoint)) {
-        const int socket = connectBefore(*address, deadline);
-        if (socket < 0)
-            return;
-        m_channel = grpc::CreateCustomInsecureChannelFromFd(m_opts.V2RayEndpoint, socket, channelArguments());
-    } else {
-        m_channel = openChannel(m_opts.V2RayEndpoint);
-        if (!m_channel->WaitForConnected(deadline))
-            return;
-    }
+    m_channel = connectStatsChannel(m_opts.V2RayEndpoint, deadline);
+    if (!m_channel)
+        return;
     const auto stub = api::StatsService::NewStub(m_channel);
 
     api::QueryStatsResponse counters;

@@ -1,6 +1,7 @@
 // Times whole runs of tallyvex (both calls) and of the core's own tool (one QueryStats call) against the
-// same running v2ray, and prints the median wall and CPU time of each and their ratio.
-//   tallyvex_whole_run_timing <tallyvex> [runs]
+// same running v2ray, and prints the median wall and CPU time of each and their ratio. Further builds of
+// tallyvex (the portable channel, gRPC's own event engine) are timed in the same interleaved rounds.
+//   tallyvex_whole_run_timing <tallyvex> [runs] [name=<another tallyvex> ...]
 #include "child_process.h"
 #include "loopback.h"
 #include "real_core.h"
@@ -64,7 +65,7 @@ struct Series {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <tallyvex> [runs]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <tallyvex> [runs] [name=<another tallyvex> ...]\n", argv[0]);
         return 2;
     }
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 50;
@@ -81,35 +82,46 @@ int main(int argc, char** argv) {
     tallyvex::testing::LoopbackHttpServer web(50000);
     tallyvex::testing::exchangeThroughSocks(core.socksPort(), web.port(), "GET / HTTP/1.0\r\n\r\n");
 
-    const std::vector<std::string> reader{argv[1], "-e", core.apiEndpoint(), "-t", "3"};
-    const std::vector<std::string> coreTool{tallyvex::testing::kCoreTool, "api", "--server=" + core.apiEndpoint(),
-                                            "StatsService.QueryStats", "pattern: \"\" reset: false"};
+    struct Program {
+        std::string name;
+        std::vector<std::string> command;
+        Series times;
+    };
+    std::vector<Program> programs;
+    const auto readerRun = [&](const std::string& program, const char* timeout) {
+        return std::vector<std::string>{program, "-e", core.apiEndpoint(), "-t", timeout};
+    };
+    programs.push_back({"tallyvex (QueryStats+GetSysStats)", readerRun(argv[1], "3"), {}});
+    programs.push_back({"v2ctl api (QueryStats)",
+                        {tallyvex::testing::kCoreTool, "api", "--server=" + core.apiEndpoint(),
+                         "StatsService.QueryStats", "pattern: \"\" reset: false"},
+                        {}});
     // The process without any gRPC work: what start-up and exit cost on their own.
-    const std::vector<std::string> readerStartOnly{argv[1], "-e", core.apiEndpoint(), "-t", "0"};
-    for (int i = 0; i < 3; ++i) { // warm the page cache for both programs
-        timeOneRun(reader);
-        timeOneRun(coreTool);
+    programs.push_back({"tallyvex -t 0 (start and exit only)", readerRun(argv[1], "0"), {}});
+    for (int i = 3; i < argc; ++i) {
+        const std::string named = argv[i];
+        const auto equals = named.find('=');
+        if (equals == std::string::npos) {
+            std::fprintf(stderr, "expected name=program, got %s\n", argv[i]);
+            return 2;
+        }
+        programs.push_back({"tallyvex " + named.substr(0, equals), readerRun(named.substr(equals + 1), "3"), {}});
     }
-    Series readerTimes;
-    Series toolTimes;
-    Series startOnlyTimes;
-    for (int i = 0; i < runs; ++i) { // interleaved, so that all see the same machine load
-        readerTimes.add(timeOneRun(reader));
-        toolTimes.add(timeOneRun(coreTool));
-        startOnlyTimes.add(timeOneRun(readerStartOnly));
-    }
+    for (int i = 0; i < 3; ++i) // warm the page cache for every program
+        for (Program& program : programs)
+            timeOneRun(program.command);
+    for (int i = 0; i < runs; ++i) // interleaved, so that all see the same machine load
+        for (Program& program : programs)
+            program.times.add(timeOneRun(program.command));
 
-    const double readerWall = median(readerTimes.wall);
-    const double readerCpu = median(readerTimes.cpu);
-    const double toolWall = median(toolTimes.wall);
-    const double toolCpu = median(toolTimes.cpu);
-    std::printf("%d runs each, medians\n", runs);
-    std::printf("%-36s wall %8.2f ms   cpu %8.2f ms\n", "tallyvex (QueryStats+GetSysStats)", readerWall,
-                readerCpu);
-    std::printf("%-36s wall %8.2f ms   cpu %8.2f ms\n", "v2ctl api (QueryStats)", toolWall, toolCpu);
-    std::printf("%-36s wall %8.2f ms   cpu %8.2f ms\n", "tallyvex -t 0 (start and exit only)",
-                median(startOnlyTimes.wall), median(startOnlyTimes.cpu));
-    std::printf("%-36s wall %8.3f      cpu %8.3f\n", "ratio tallyvex / v2ctl", readerWall / toolWall,
-                readerCpu / toolCpu);
+    const double toolWall = median(programs[1].times.wall);
+    const double toolCpu = median(programs[1].times.cpu);
+    std::printf("%d runs each, medians; ratios against v2ctl\n", runs);
+    for (const Program& program : programs) {
+        const double wall = median(program.times.wall);
+        const double cpu = median(program.times.cpu);
+        std::printf("%-40s wall %8.2f ms   cpu %8.2f ms   ratio wall %6.3f cpu %6.3f\n", program.name.c_str(),
+                    wall, cpu, wall / toolWall, cpu / toolCpu);
+    }
     return 0;
 }

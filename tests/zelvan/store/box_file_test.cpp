@@ -308,6 +308,10 @@ TEST_F(BoxFileTest, AnotherProcessCannotOpenTheBoxWhileItIsOpen) {
 }
 
 TEST_F(BoxFileTest, AFailedAppendLeavesTheFileAsItWasAndTheNextOneStartsAtTheOldEnd) {
+#ifdef _WIN32
+    GTEST_SKIP() << "A write is made to fail part-way through a per-process file size limit, which only POSIX "
+                    "systems have.";
+#else
     {
         auto box = open();
         const FrameEntry a[] = {set(std::string("a"), std::string("kept"))};
@@ -324,6 +328,7 @@ TEST_F(BoxFileTest, AFailedAppendLeavesTheFileAsItWasAndTheNextOneStartsAtTheOld
         box.file->append(c);
     }
     EXPECT_EQ(reopened(), (Snapshot{{"\"a\"", "text:kept"}, {"\"c\"", "bool:1"}}));
+#endif
 }
 
 } // namespace

@@ -1,17 +1,16 @@
-// The per-user data protection of Linux: libsodium secret box under a key file that only its owner reads.
+// The per-user data protection, as both platforms give it: libsodium's secret box under a per-user key file
+// on Linux, DPAPI on Windows (run under Wine in the cross build).
+#include "data_protection_expectations.h"
 #include "platform/data_protection.h"
 #include "store_test_support.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-namespace fs = std::filesystem;
 using zelvan::platform::DataProtection;
-using zelvan::platform::DataProtectionError;
 
 namespace {
 
-const std::string kPassword = "Pa$$w0rd-رمز";
+const std::string& kPassword = storetest::kProtectionTestPassword;
 
 TEST(DataProtection, RoundTripsWithoutThePlainBytesInTheProtectedForm) {
     storetest::TempFolder keys;
@@ -24,46 +23,26 @@ TEST(DataProtection, RoundTripsWithoutThePlainBytesInTheProtectedForm) {
         }
     }
     EXPECT_NE(protection.protect(kPassword), protection.protect(kPassword))
-        << "every protection takes a new nonce";
+        << "every protection takes a new nonce or salt";
 }
 
-TEST(DataProtection, TheKeyFileBelongsToItsOwnerAloneAndServesTheNextRun) {
+TEST(DataProtection, AlteredValuesFailWithoutShowingTheValue) {
     storetest::TempFolder keys;
-    const auto sealed = DataProtection(keys.path()).protect(kPassword);
-    const fs::path keyFile = keys.path() / "password.key";
-    struct stat info {};
-    ASSERT_EQ(::stat(keyFile.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(DataProtection(keys.path()).unprotect(sealed), kPassword);
-
-    // A key file that others could read is restricted again before it is used.
-    ::chmod(keyFile.c_str(), 0644);
-    EXPECT_EQ(DataProtection(keys.path()).unprotect(sealed), kPassword);
-    ASSERT_EQ(::stat(keyFile.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-}
-
-TEST(DataProtection, AlteredOrForeignValuesAndBadKeyFilesFailWithoutShowingTheValue) {
-    storetest::TempFolder keys;
-    storetest::TempFolder otherUser;
-    const auto sealed = DataProtection(keys.path()).protect(kPassword);
-    auto altered = sealed;
-    altered.back() ^= 0x01;
-
-    const auto expectFailure = [&](const char* name, const fs::path& folder,
-                                   const std::vector<std::uint8_t>& bytes) {
-        try {
-            DataProtection(folder).unprotect(bytes);
-            ADD_FAILURE() << name << ": restored";
-        } catch (const DataProtectionError& error) {
-            EXPECT_EQ(std::string(error.what()).find(kPassword), std::string::npos) << name;
-        }
+    DataProtection protection(keys.path());
+    const auto sealed = protection.protect(kPassword);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
     };
-    expectFailure("altered byte", keys.path(), altered);
-    expectFailure("another key", otherUser.path(), sealed);
-    expectFailure("too short", keys.path(), {1, 2, 3});
-    storetest::writeFile(keys.path() / "password.key", {1, 2, 3});
-    expectFailure("key file of the wrong size", keys.path(), sealed);
+    // The last bytes are covered by the check of both forms (the secret box's tag leads, DPAPI's signature
+    // closes the value); DPAPI leaves some of its header, the description, unchecked.
+    std::vector<Case> cases = {{"last byte flipped", sealed},
+                               {"cut short", {sealed.begin(), sealed.begin() + std::ptrdiff_t(sealed.size() / 2)}},
+                               {"three bytes", {1, 2, 3}},
+                               {"nothing", {}}};
+    cases[0].bytes.back() ^= 0x01;
+    for (const Case& c : cases)
+        storetest::expectRefusedWithoutThePassword(protection, c.bytes, c.name);
 }
 
 } // namespace

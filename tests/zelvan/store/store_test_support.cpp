@@ -1,42 +1,33 @@
 #include "store_test_support.h"
 
 #include <algorithm>
-#include <csignal>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <spawn.h>
+#include <random>
 #include <stdexcept>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace storetest {
 
+// The name holds a blank and a Persian word, as a user's Documents folder may: every path the store and
+// the probe take must survive both, on Windows as on Linux.
 TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zelvan-store-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string number = std::to_string(random());
+        const auto candidate =
+            std::filesystem::temp_directory_path() /
+            (u8"zelvan store \u0633\u0646\u062f-" + std::u8string(number.begin(), number.end()));
+        if (std::filesystem::create_directory(candidate)) {
+            m_path = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
 }
 
 TempFolder::~TempFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
-}
-
-int runOpenProbe(const std::filesystem::path& folder, const std::string& box) {
-    const std::string program = BOX_OPEN_PROBE;
-    const std::string folderText = folder.string();
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(folderText.c_str()),
-                    const_cast<char*>(box.c_str()), nullptr};
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-        throw std::runtime_error("cannot start " + program);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
@@ -52,24 +43,6 @@ void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 bool containsBytes(const std::vector<std::uint8_t>& haystack, const std::string& needle) {
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
                        [](std::uint8_t a, char b) { return a == std::uint8_t(b); }) != haystack.end();
-}
-
-FileSizeLimit::FileSizeLimit(std::uint64_t bytes) {
-    // A write past the limit then fails with EFBIG instead of ending the process.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    m_previousSoft = limit.rlim_cur;
-    limit.rlim_cur = rlim_t(bytes);
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-        throw std::runtime_error("setrlimit failed");
-}
-
-FileSizeLimit::~FileSizeLimit() {
-    rlimit limit{};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = rlim_t(m_previousSoft);
-    ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 } // namespace storetest

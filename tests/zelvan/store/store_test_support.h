@@ -7,7 +7,8 @@
 
 namespace storetest {
 
-/// A fresh folder under the system's temp folder, removed with everything in it at the end.
+/// A fresh folder under the system's temp folder, removed with everything in it at the end. Its name holds
+/// a blank and non-ASCII letters.
 class TempFolder {
 public:
     TempFolder();
@@ -30,7 +31,9 @@ void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 /// Whether `needle` occurs in `haystack` as a run of bytes.
 bool containsBytes(const std::vector<std::uint8_t>& haystack, const std::string& needle);
 
-/// Makes writes past `bytes` in any file fail (as a full disk would) until the object goes away.
+#ifndef _WIN32
+/// Makes writes past `bytes` in any file fail (as a full disk would) until the object goes away. POSIX
+/// only: Windows has no per-process limit on file sizes, so tests of failed writes do not run there.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(std::uint64_t bytes);
@@ -41,5 +44,6 @@ public:
 private:
     std::uint64_t m_previousSoft;
 };
+#endif
 
 } // namespace storetest
