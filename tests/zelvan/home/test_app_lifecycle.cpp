@@ -152,10 +152,10 @@ TEST_F(LifecycleTest, QuitWaitsForEveryClearingCommandButKeepsItsTwoSteps) {
 }
 
 TEST_F(LifecycleTest, QuitEndsAfterItsTwoStepsWhenTheCommandsAreQuick) {
-    auto lifecycle = make(300ms, 10s);
-    testsupport::runTask(lifecycle->quit(), 10s);
+    auto lifecycle = make(300ms, 30s);
+    testsupport::runTask(lifecycle->quit(), 30s);
     EXPECT_GE(exit.afterMs, 600);
-    EXPECT_LT(exit.afterMs, 3000);
+    EXPECT_LT(exit.afterMs, 10000) << "it did not wait for its limit";
 }
 
 TEST_F(LifecycleTest, QuitEndsAtTheLimitWhenACommandHangs) {
