@@ -18,6 +18,20 @@ QCoro::Task<QString> ScriptedDeviceIdentifier::identifier() {
     co_return *answer;
 }
 
+nlohmann::ordered_json signInAnswer(const char* result) {
+    return nlohmann::ordered_json{{"result", result},
+                                  {"users",
+                                   {{"username", "ali"},
+                                    {"password", "pw-from-backend"},
+                                    {"active", "active"},
+                                    {"subscription", "سه ماهه"},
+                                    {"date", "2027-03-09"},
+                                    {"full", "48.5"},
+                                    {"oprator", "all"}}},
+                                  {"days", 30},
+                                  {"settings", {{"app_text", "خوش آمدید"}}}};
+}
+
 std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> all;
     for (const auto& part : parts)

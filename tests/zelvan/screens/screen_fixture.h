@@ -27,6 +27,9 @@ public:
     QCoro::Task<QString> identifier() override;
 };
 
+/// An accepted sign-in answer with the result word `result`: user "ali", password "pw-from-backend".
+nlohmann::ordered_json signInAnswer(const char* result);
+
 /// The event lists joined in order.
 std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts);
 

@@ -13,19 +13,7 @@ using screentest::recordRequests;
 using testsupport::runTask;
 using Events = std::vector<std::string>;
 
-ordered_json signInAnswer(const char* result) {
-    return ordered_json{{"result", result},
-                        {"users",
-                         {{"username", "ali"},
-                          {"password", "pw-from-backend"},
-                          {"active", "active"},
-                          {"subscription", "سه ماهه"},
-                          {"date", "2027-03-09"},
-                          {"full", "48.5"},
-                          {"oprator", "all"}}},
-                        {"days", 30},
-                        {"settings", {{"app_text", "خوش آمدید"}}}};
-}
+using screentest::signInAnswer;
 
 const Events kAccountKeys = {
     "set username=ali",       "set password=pw-from-backend",

@@ -15,19 +15,7 @@ using nlohmann::ordered_json;
 using testsupport::spinUntil;
 using namespace std::chrono_literals;
 
-ordered_json signInAnswer(const char* result) {
-    return ordered_json{{"result", result},
-                        {"users",
-                         {{"username", "ali"},
-                          {"password", "pw-from-backend"},
-                          {"active", "active"},
-                          {"subscription", "s"},
-                          {"date", "2027-03-09"},
-                          {"full", "0"},
-                          {"oprator", "all"}}},
-                        {"days", 30},
-                        {"settings", {{"app_text", "t"}}}};
-}
+using screentest::signInAnswer;
 
 class SignInToSplash : public testing::Test, protected screentest::ScreenFixture {
 protected:

@@ -2,6 +2,7 @@
 #include "fake_backend.h"
 #include "platform/url_opener.h"
 #include "recording_settings.h"
+#include "recording_url_opener.h"
 #include "run_task.h"
 #include "screen_fixture.h"
 #include "screens/login_state.h"
@@ -24,16 +25,7 @@ namespace {
 
 using testsupport::spinUntil;
 
-class RecordingUrlOpener final : public zelvan::UrlOpener {
-public:
-    QStringList opened;
-
-protected:
-    QCoro::Task<void> openWebAddress(QUrl url) override {
-        opened.append(url.toString());
-        co_return;
-    }
-};
+using RecordingUrlOpener = testsupport::RecordingUrlOpener;
 
 class ScreenViewTest : public testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "platform/url_opener.h"
+#include "recording_url_opener.h"
 #include "run_task.h"
 
 #include <QStringList>
@@ -6,16 +7,7 @@
 
 namespace {
 
-class RecordingOpener final : public zelvan::UrlOpener {
-public:
-    QStringList opened;
-
-protected:
-    QCoro::Task<void> openWebAddress(QUrl url) override {
-        opened.append(url.toString());
-        co_return;
-    }
-};
+using RecordingOpener = testsupport::RecordingUrlOpener;
 
 TEST(UrlOpener, PassesWebLinksOnly) {
     RecordingOpener opener;
