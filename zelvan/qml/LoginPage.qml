@@ -47,6 +47,7 @@ Item {
                     spacing: 8
 
                     Label {
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: "Zelvan The best app to bypass sanctions"
                         color: Theme.textOnBrand
@@ -59,6 +60,7 @@ Item {
                     // A paragraph takes its direction from its first strong letter, here the Latin
                     // "Zelvan": the right-to-left mark in front makes the whole line read right to left.
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "persianSlogan"
                         width: parent.width
                         text: "\u200f" + "Zelvan بهترین برنامه برای دور زدن تحریم ها "

@@ -77,6 +77,7 @@ ApplicationWindow {
         LayoutMirroring.childrenInherit: true
 
         Label {
+            textFormat: Text.PlainText
             width: Math.min(window.width - 96, 320)
             text: "آیا مطمئن هستید که میخواهید از برنامه خارج شوید؟"
             wrapMode: Text.WordWrap

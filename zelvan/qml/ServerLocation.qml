@@ -30,6 +30,7 @@ Rectangle {
         radius: 22
         color: "#ffffff"
         Label {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: "بازگشت"
             color: Theme.brand
@@ -51,6 +52,7 @@ Rectangle {
         radius: 20
         color: iconArea.pressed ? Qt.rgba(1, 1, 1, 0.2) : "transparent"
         Label {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: iconButton.glyph
             color: "#ffffff"
@@ -78,6 +80,7 @@ Rectangle {
             GradientStop { position: 1; color: wide.toColour }
         }
         Label {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: wide.label
             color: "#ffffff"
@@ -142,6 +145,7 @@ Rectangle {
                     onPressed: serverState.back()
                 }
                 Label {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: "لوکیشن سرورها"
                     color: "#ffffff"
@@ -219,6 +223,7 @@ Rectangle {
             running: parent.visible
         }
         Label {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: "در حال بارگزاری سرورها ... 😌"
             color: "#ffffff"
@@ -263,6 +268,7 @@ Rectangle {
         }
         Label { text: " " }
         Label {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: "در حال انتخاب بهترین سرور ..."
             color: "#ffffff"

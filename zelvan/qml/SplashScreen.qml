@@ -88,6 +88,7 @@ Rectangle {
                 palette.dark: Theme.textOnBrand
             }
             Label {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "... لطفا صبر کنید"
                 color: Theme.textOnBrand

@@ -56,6 +56,7 @@ Item {
         color: Qt.rgba(0, 0, 0, 0.9)
 
         Text {
+            textFormat: Text.PlainText
             id: toastLabel
             anchors.centerIn: parent
             width: Math.min(implicitWidth, overlay.width - 80)

@@ -68,6 +68,7 @@ Rectangle {
             visible: picture.status === Image.Loading
         }
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             visible: picture.status === Image.Error
             text: "!"
@@ -155,6 +156,7 @@ Rectangle {
 
             // Not measured yet: a plain white mark, no badge.
             Text {
+                textFormat: Text.PlainText
                 objectName: "delayUnknown"
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
@@ -175,6 +177,7 @@ Rectangle {
                 color: Qt.rgba(row.delayColour.r, row.delayColour.g, row.delayColour.b, 0.1)
 
                 Text {
+                    textFormat: Text.PlainText
                     id: delayLabel
                     anchors.centerIn: parent
                     text: row.delayText

@@ -46,6 +46,7 @@ Item {
                 opacity: 0.96
 
                 Text {
+                    textFormat: Text.PlainText
                     id: label
                     anchors.fill: parent
                     anchors.margins: 12
