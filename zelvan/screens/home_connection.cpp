@@ -5,6 +5,7 @@
 #include "helpers/connection_document.h"
 #include "helpers/xray_killer.h"
 #include "pelmora_desktop.h"
+#include "platform/share_link_checker.h"
 #include "providers/state_providers.h"
 #include "providers/v2ray_manager.h"
 #include "repositories/api_repository.h"
@@ -18,12 +19,14 @@
 #include <QPointer>
 #include <QTextStream>
 #include <exception>
+#include <stdexcept>
 
 namespace zelvan {
 
 namespace {
 
 const QString kServerListScreen = QStringLiteral("ServerLocation");
+const QString kUnknown = QStringLiteral("نامشخص");
 const QString kFailedServer = QStringLiteral("سرور متصل نشد لطفا سرور دیگری انتخاب کنید");
 
 bool isConnected(const StateProviders* providers) {
@@ -40,6 +43,8 @@ HomeConnection::HomeConnection(AppContext& context, HomePublicIp& publicIp, Home
                 m_connectedSinceForcedStop = true;
             emit connectedLookChanged();
         }
+        if (key == QLatin1String(keys::days.name))
+            emit accountTextChanged();
         if (key == QLatin1String(kChosenServerKey.data(), qsizetype(kChosenServerKey.size())))
             emit serverChanged();
         if (key == QLatin1String(keys::isConnectWin.name) || key == QLatin1String(keys::isActive.name) ||
@@ -59,7 +64,65 @@ HomeConnection::HomeConnection(AppContext& context, HomePublicIp& publicIp, Home
 
 QString HomeConnection::serverName() const {
     const std::optional<VPNClass> server = m_context.settings().vpnClass();
-    return server ? QString::fromStdString(server->name) : QString();
+    return server ? QString::fromStdString(server->name) : kUnknown;
+}
+
+QString HomeConnection::storedDays() const {
+    return m_context.settings().text(keys::days);
+}
+
+QString HomeConnection::serverLocations() const {
+    const std::optional<VPNClass> server = m_context.settings().vpnClass();
+    return server ? QString::fromStdString(server->locations) : kUnknown;
+}
+
+QString HomeConnection::serverImage() const {
+    const std::optional<VPNClass> server = m_context.settings().vpnClass();
+    if (server && !server->src.empty())
+        return QString::fromStdString(server->src);
+    const BackendRepository* backend = m_context.backend();
+    return backend ? backend->baseUrl() + QStringLiteral("/server_none.png") : QString();
+}
+
+QString HomeConnection::accountColorFor(bool isDay, bool isGB, bool isActive) {
+    const QString blue = QStringLiteral("#1565C0");
+    const QString red = QStringLiteral("#E62727");
+    const QString orange = QStringLiteral("#E27A24");
+    if (!isDay)
+        return red;
+    if (!isGB)
+        return orange;
+    return isActive ? blue : red;
+}
+
+void HomeConnection::testDelay() {
+    detached(testDelayTask());
+}
+
+QCoro::Task<void> HomeConnection::testDelayTask() {
+    StateProviders* providers = m_context.providers();
+    const std::optional<VPNClass> server = m_context.settings().vpnClass();
+    emit loadingOverlayRequested(true);
+    QPointer<HomeConnection> alive(this);
+    qint64 result = -1;
+    try {
+        if (!server || !providers)
+            throw std::runtime_error("no server is chosen");
+        const QString link = QString::fromStdString(server->link);
+        checkShareLink(link);
+        result = co_await providers->v2ray().getServerDelay(link, kDelayLimit);
+    } catch (const std::exception& error) {
+        // A server that cannot be tested keeps the shown delay; the user sees no message.
+        qDebug().noquote() << "delay test not run:" << error.what();
+        if (alive)
+            emit loadingOverlayRequested(false);
+        co_return;
+    }
+    if (!alive)
+        co_return;
+    providers->setLastPing(halvedDelay(result));
+    qDebug().noquote() << QStringLiteral("ping : %1 ms").arg(providers->lastPing());
+    emit loadingOverlayRequested(false);
 }
 
 int HomeConnection::lastPing() const {
@@ -252,8 +315,11 @@ void HomeConnection::accountNotif() {
         usable = true;
     } else
         text = QStringLiteral("حجم شما به اتمام رسیده");
-    if (text != m_accountText) {
+    const QString color =
+        accountColorFor(settings.flag(keys::isDay), settings.flag(keys::isGB), settings.flag(keys::isActive));
+    if (text != m_accountText || color != m_accountColor) {
         m_accountText = text;
+        m_accountColor = color;
         emit accountTextChanged();
     }
     if (usable) {
