@@ -100,29 +100,45 @@ void HomeConnection::testDelay() {
 }
 
 QCoro::Task<void> HomeConnection::testDelayTask() {
-    StateProviders* providers = m_context.providers();
     const std::optional<VPNClass> server = m_context.settings().vpnClass();
+    QString link;
+    try {
+        if (!server)
+            throw std::runtime_error("no server is chosen");
+        link = QString::fromStdString(server->link);
+        checkShareLink(link);
+    } catch (const std::exception& error) {
+        // A server that cannot be tested keeps the shown delay; the user sees no message.
+        qDebug().noquote() << "delay test not run:" << error.what();
+        emit loadingOverlayRequested(true);
+        emit loadingOverlayRequested(false);
+        co_return;
+    }
+    co_await measureLastPing(link, QStringLiteral("ping"));
+}
+
+QCoro::Task<bool> HomeConnection::measureLastPing(QString link, QString logLabel) {
+    StateProviders* providers = m_context.providers();
+    if (!providers)
+        co_return false;
     emit loadingOverlayRequested(true);
     QPointer<HomeConnection> alive(this);
     qint64 result = -1;
     try {
-        if (!server || !providers)
-            throw std::runtime_error("no server is chosen");
-        const QString link = QString::fromStdString(server->link);
-        checkShareLink(link);
         result = co_await providers->v2ray().getServerDelay(link, kDelayLimit);
     } catch (const std::exception& error) {
-        // A server that cannot be tested keeps the shown delay; the user sees no message.
-        qDebug().noquote() << "delay test not run:" << error.what();
-        if (alive)
-            emit loadingOverlayRequested(false);
-        co_return;
+        if (!alive)
+            co_return false;
+        qDebug().noquote() << "delay tester not started:" << error.what();
+        emit loadingOverlayRequested(false);
+        co_return false;
     }
     if (!alive)
-        co_return;
+        co_return false;
     providers->setLastPing(halvedDelay(result));
-    qDebug().noquote() << QStringLiteral("ping : %1 ms").arg(providers->lastPing());
+    qDebug().noquote() << QStringLiteral("%1 : %2 ms").arg(logLabel).arg(providers->lastPing());
     emit loadingOverlayRequested(false);
+    co_return true;
 }
 
 int HomeConnection::lastPing() const {
@@ -188,23 +204,11 @@ QCoro::Task<void> HomeConnection::pressTask() {
     if (!providers)
         co_return;
     qDebug().noquote() << "connect";
-    emit loadingOverlayRequested(true);
     QPointer<HomeConnection> alive(this);
-    qint64 result = -1;
-    try {
-        result = co_await providers->v2ray().getServerDelay(QString::fromStdString(server->link), kDelayLimit);
-    } catch (const std::exception& error) {
-        if (!alive)
-            co_return;
-        qDebug().noquote() << "delay tester not started:" << error.what();
-        emit loadingOverlayRequested(false);
+    const bool measured =
+        co_await measureLastPing(QString::fromStdString(server->link), QStringLiteral("ping connect"));
+    if (!alive || !measured)
         co_return;
-    }
-    if (!alive)
-        co_return;
-    providers->setLastPing(halvedDelay(result));
-    qDebug().noquote() << QStringLiteral("ping connect : %1 ms").arg(providers->lastPing());
-    emit loadingOverlayRequested(false);
     if (providers->lastPing() < 0) {
         emit toastRequested(ToastStyle::error, kFailedServer);
         emit collapseSheetRequested();

@@ -110,6 +110,9 @@ signals:
     void collapseSheetRequested();
 
 private:
+    /// Measures `link` under the loading overlay and stores the halved delay as the last one; false when
+    /// the tester could not be started (the delay stays as it was).
+    QCoro::Task<bool> measureLastPing(QString link, QString logLabel);
     void startUsageTimer();
 
     AppContext& m_context;

@@ -113,6 +113,7 @@ TEST_F(HomeView, NothingIsClippedOrCoveredAtTheSmallWindowSizes) {
     ASSERT_NE(page, nullptr);
     for (const QSize size : {QSize(450, 650), QSize(500, 700)}) {
         qml.window()->resize(size);
+        page->setSize(size);
         QTest::qWait(50);
         QRectF previous;
         for (const char* name : {"connectButton", "ipLine", "connectionPill", "durationText", "accountBar",
