@@ -67,7 +67,12 @@ for y in 140 170 200 230 110 260; do
         sleep 0.1
     done
 done
-[ -n "$core" ] || { echo "connected_idle: the client did not connect" >&2; exit 1; }
+if [ -z "$core" ]; then
+    echo "connected_idle: the client did not connect; its last lines:" >&2
+    tail -15 "$work/client.err" >&2
+    import -window root "${TMPDIR:-/tmp}/connected_idle_failed.png" 2>/dev/null || true
+    exit 1
+fi
 sleep 5 # the first samples and the public-IP lookup settle
 
 ticks() { awk '{ print $14 + $15 + $16 + $17 }' "/proc/$1/stat"; } # own and reaped children's CPU
