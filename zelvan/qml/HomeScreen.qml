@@ -51,4 +51,27 @@ Item {
         home: home
         height: page.height
     }
+
+    // The covering overlays, lowest first: the update offer, the backend's notice, and on top the update
+    // that cannot be put off. Each one shown stops everything below it.
+    UpdateOfferOverlay {
+        objectName: "updateOfferOverlay"
+        anchors.fill: parent
+        home: home
+        visible: home.account ? home.account.showUpdateOffer : false
+    }
+
+    NoticeOverlay {
+        objectName: "noticeOverlay"
+        anchors.fill: parent
+        home: home
+        visible: home.account ? home.account.showUserNotice : false
+    }
+
+    ForcedUpdateOverlay {
+        objectName: "forcedUpdateOverlay"
+        anchors.fill: parent
+        home: home
+        visible: home.account ? home.account.forcedUpdate : false
+    }
 }

@@ -5,6 +5,7 @@
 #include "helpers/connection_document.h"
 #include "helpers/xray_killer.h"
 #include "pelmora_desktop.h"
+#include "platform/share_link_checker.h"
 #include "providers/state_providers.h"
 #include "providers/v2ray_manager.h"
 #include "repositories/api_repository.h"
@@ -18,12 +19,14 @@
 #include <QPointer>
 #include <QTextStream>
 #include <exception>
+#include <stdexcept>
 
 namespace zelvan {
 
 namespace {
 
 const QString kServerListScreen = QStringLiteral("ServerLocation");
+const QString kUnknown = QStringLiteral("نامشخص");
 const QString kFailedServer = QStringLiteral("سرور متصل نشد لطفا سرور دیگری انتخاب کنید");
 
 bool isConnected(const StateProviders* providers) {
@@ -40,6 +43,8 @@ HomeConnection::HomeConnection(AppContext& context, HomePublicIp& publicIp, Home
                 m_connectedSinceForcedStop = true;
             emit connectedLookChanged();
         }
+        if (key == QLatin1String(keys::days.name))
+            emit accountTextChanged();
         if (key == QLatin1String(kChosenServerKey.data(), qsizetype(kChosenServerKey.size())))
             emit serverChanged();
         if (key == QLatin1String(keys::isConnectWin.name) || key == QLatin1String(keys::isActive.name) ||
@@ -59,7 +64,81 @@ HomeConnection::HomeConnection(AppContext& context, HomePublicIp& publicIp, Home
 
 QString HomeConnection::serverName() const {
     const std::optional<VPNClass> server = m_context.settings().vpnClass();
-    return server ? QString::fromStdString(server->name) : QString();
+    return server ? QString::fromStdString(server->name) : kUnknown;
+}
+
+QString HomeConnection::storedDays() const {
+    return m_context.settings().text(keys::days);
+}
+
+QString HomeConnection::serverLocations() const {
+    const std::optional<VPNClass> server = m_context.settings().vpnClass();
+    return server ? QString::fromStdString(server->locations) : kUnknown;
+}
+
+QString HomeConnection::serverImage() const {
+    const std::optional<VPNClass> server = m_context.settings().vpnClass();
+    if (server && !server->src.empty())
+        return QString::fromStdString(server->src);
+    const BackendRepository* backend = m_context.backend();
+    return backend ? backend->baseUrl() + QStringLiteral("/server_none.png") : QString();
+}
+
+QString HomeConnection::accountColorFor(bool isDay, bool isGB, bool isActive) {
+    const QString blue = QStringLiteral("#1565C0");
+    const QString red = QStringLiteral("#E62727");
+    const QString orange = QStringLiteral("#E27A24");
+    if (!isDay)
+        return red;
+    if (!isGB)
+        return orange;
+    return isActive ? blue : red;
+}
+
+void HomeConnection::testDelay() {
+    detached(testDelayTask());
+}
+
+QCoro::Task<void> HomeConnection::testDelayTask() {
+    const std::optional<VPNClass> server = m_context.settings().vpnClass();
+    QString link;
+    try {
+        if (!server)
+            throw std::runtime_error("no server is chosen");
+        link = QString::fromStdString(server->link);
+        checkShareLink(link);
+    } catch (const std::exception& error) {
+        // A server that cannot be tested keeps the shown delay; the user sees no message.
+        qDebug().noquote() << "delay test not run:" << error.what();
+        emit loadingOverlayRequested(true);
+        emit loadingOverlayRequested(false);
+        co_return;
+    }
+    co_await measureLastPing(link, QStringLiteral("ping"));
+}
+
+QCoro::Task<bool> HomeConnection::measureLastPing(QString link, QString logLabel) {
+    StateProviders* providers = m_context.providers();
+    if (!providers)
+        co_return false;
+    emit loadingOverlayRequested(true);
+    QPointer<HomeConnection> alive(this);
+    qint64 result = -1;
+    try {
+        result = co_await providers->v2ray().getServerDelay(link, kDelayLimit);
+    } catch (const std::exception& error) {
+        if (!alive)
+            co_return false;
+        qDebug().noquote() << "delay tester not started:" << error.what();
+        emit loadingOverlayRequested(false);
+        co_return false;
+    }
+    if (!alive)
+        co_return false;
+    providers->setLastPing(halvedDelay(result));
+    qDebug().noquote() << QStringLiteral("%1 : %2 ms").arg(logLabel).arg(providers->lastPing());
+    emit loadingOverlayRequested(false);
+    co_return true;
 }
 
 int HomeConnection::lastPing() const {
@@ -125,23 +204,11 @@ QCoro::Task<void> HomeConnection::pressTask() {
     if (!providers)
         co_return;
     qDebug().noquote() << "connect";
-    emit loadingOverlayRequested(true);
     QPointer<HomeConnection> alive(this);
-    qint64 result = -1;
-    try {
-        result = co_await providers->v2ray().getServerDelay(QString::fromStdString(server->link), kDelayLimit);
-    } catch (const std::exception& error) {
-        if (!alive)
-            co_return;
-        qDebug().noquote() << "delay tester not started:" << error.what();
-        emit loadingOverlayRequested(false);
+    const bool measured =
+        co_await measureLastPing(QString::fromStdString(server->link), QStringLiteral("ping connect"));
+    if (!alive || !measured)
         co_return;
-    }
-    if (!alive)
-        co_return;
-    providers->setLastPing(halvedDelay(result));
-    qDebug().noquote() << QStringLiteral("ping connect : %1 ms").arg(providers->lastPing());
-    emit loadingOverlayRequested(false);
     if (providers->lastPing() < 0) {
         emit toastRequested(ToastStyle::error, kFailedServer);
         emit collapseSheetRequested();
@@ -252,8 +319,11 @@ void HomeConnection::accountNotif() {
         usable = true;
     } else
         text = QStringLiteral("حجم شما به اتمام رسیده");
-    if (text != m_accountText) {
+    const QString color =
+        accountColorFor(settings.flag(keys::isDay), settings.flag(keys::isGB), settings.flag(keys::isActive));
+    if (text != m_accountText || color != m_accountColor) {
         m_accountText = text;
+        m_accountColor = color;
         emit accountTextChanged();
     }
     if (usable) {

@@ -26,7 +26,11 @@ class HomeConnection : public QObject {
     QML_UNCREATABLE("Part of the home screen's state")
     Q_PROPERTY(bool connectedLook READ connectedLook NOTIFY connectedLookChanged)
     Q_PROPERTY(QString accountText READ accountText NOTIFY accountTextChanged)
+    Q_PROPERTY(QString storedDays READ storedDays NOTIFY accountTextChanged)
+    Q_PROPERTY(QString accountColor READ accountColor NOTIFY accountTextChanged)
     Q_PROPERTY(QString serverName READ serverName NOTIFY serverChanged)
+    Q_PROPERTY(QString serverLocations READ serverLocations NOTIFY serverChanged)
+    Q_PROPERTY(QString serverImage READ serverImage NOTIFY serverChanged)
     Q_PROPERTY(int lastPing READ lastPing NOTIFY lastPingChanged)
 
 public:
@@ -43,8 +47,18 @@ public:
     /// The account line's text, recomputed when the status or the account flags change.
     QString accountText() const { return m_accountText; }
 
-    /// The chosen server's name, empty while none is stored.
+    /// The stored "days" the account bar shows.
+    QString storedDays() const;
+    /// The account bar's colour for the stored flags, recomputed with the account line.
+    QString accountColor() const { return m_accountColor; }
+    /// The colour table of the account bar as "#RRGGBB" (a flag never stored counts as false).
+    static QString accountColorFor(bool isDay, bool isGB, bool isActive);
+
+    /// The chosen server's name, or the placeholder's "نامشخص" while none is stored.
     QString serverName() const;
+    QString serverLocations() const;
+    /// The address of the chosen server's image; the backend's "/server_none.png" when it has none.
+    QString serverImage() const;
     /// The last measured delay the sheet shows.
     int lastPing() const;
 
@@ -53,6 +67,10 @@ public:
     /// The public address with its middle parts hidden ("1.**.**.4"); texts of fewer than four parts
     /// stay as they are.
     Q_INVOKABLE static QString abbreviateIP(const QString& address);
+
+    /// The sheet's delay-test button: measures the chosen server and shows the halved delay.
+    Q_INVOKABLE void testDelay();
+    QCoro::Task<void> testDelayTask();
 
     /// The connect button's press; nobody waits for it.
     Q_INVOKABLE void press();
@@ -92,6 +110,9 @@ signals:
     void collapseSheetRequested();
 
 private:
+    /// Measures `link` under the loading overlay and stores the halved delay as the last one; false when
+    /// the tester could not be started (the delay stays as it was).
+    QCoro::Task<bool> measureLastPing(QString link, QString logLabel);
     void startUsageTimer();
 
     AppContext& m_context;
@@ -100,6 +121,7 @@ private:
     std::unique_ptr<QTimer> m_usageTimer;
     QTimer m_accountCheck;
     QString m_accountText;
+    QString m_accountColor;
     bool m_forcedStopMade = false;
     bool m_connectedSinceForcedStop = false;
     bool m_stopping = false;

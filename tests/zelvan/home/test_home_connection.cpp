@@ -363,4 +363,75 @@ TEST_F(HomeConnectionTest, TheServerListBarRefusesWhileConnected) {
                                         "push ServerLocation"}));
 }
 
+struct SheetDelayCase {
+    const char* testerOutput;
+    int lastPing;
+};
+
+class SheetDelayTest : public HomeConnectionTest, public ::testing::WithParamInterface<SheetDelayCase> {};
+
+TEST_P(SheetDelayTest, ShowsTheHalvedDelayAndNeitherConnectsNorSaysAnything) {
+    setTester(QString::fromUtf8(GetParam().testerOutput));
+    testsupport::runTask(connection.testDelayTask());
+    EXPECT_EQ(providers.lastPing(), GetParam().lastPing);
+    EXPECT_EQ(toastsAndRequests(), (std::vector<std::string>{"overlay shown", "overlay removed"}));
+    EXPECT_EQ(coreStarts(), 0u);
+    EXPECT_FALSE(connectedLook());
+}
+
+INSTANTIATE_TEST_SUITE_P(Halving, SheetDelayTest,
+                         ::testing::Values(SheetDelayCase{"Real Delay: 301ms", 150},
+                                           SheetDelayCase{"Real Delay: 0ms", 0},
+                                           SheetDelayCase{"no delay in this output", -1}));
+
+TEST_F(HomeConnectionTest, TheSheetDelayTestOfAnUntestableServerKeepsTheShownDelay) {
+    setTester(QStringLiteral("Real Delay: 100ms"));
+    for (const char* link : {"ssr://aGVsbG8", "wireguard://key@127.0.0.1:51820"}) {
+        events.clear();
+        providers.setLastPing(42);
+        chooseServer(QString::fromLatin1(link));
+        testsupport::runTask(connection.testDelayTask());
+        EXPECT_EQ(providers.lastPing(), 42) << link;
+        EXPECT_EQ(toastsAndRequests(), (std::vector<std::string>{"overlay shown", "overlay removed"})) << link;
+    }
+    EXPECT_TRUE(fakes.callsOf(QStringLiteral("xray-knife")).empty());
+
+    // A tester that cannot be started at all.
+    chooseServer(kLink);
+    QFile::remove(fakes.applicationFolder() + QStringLiteral("/xray-knife"));
+    events.clear();
+    testsupport::runTask(connection.testDelayTask());
+    EXPECT_EQ(providers.lastPing(), 42);
+    EXPECT_EQ(toastsAndRequests(), (std::vector<std::string>{"overlay shown", "overlay removed"}));
+}
+
+TEST_F(HomeConnectionTest, ThePlaceholderServerShowsTheBackendsImage) {
+    EXPECT_EQ(connection.serverName(), QStringLiteral("server"));
+    EXPECT_EQ(connection.serverImage(), backend.baseUrl() + QStringLiteral("/server_none.png"));
+
+    testsupport::RecordingSettings empty;
+    zelvan::AppContext emptyContext{zelvan::AppServices{.settings = &empty.settings(), .backend = &api}};
+    zelvan::HomePublicIp emptyIp{emptyContext};
+    zelvan::HomeTraffic emptyTraffic{emptyContext};
+    HomeConnection fresh{emptyContext, emptyIp, emptyTraffic};
+    EXPECT_EQ(fresh.serverName(), QStringLiteral("نامشخص"));
+    EXPECT_EQ(fresh.serverLocations(), QStringLiteral("نامشخص"));
+    EXPECT_EQ(fresh.serverImage(), backend.baseUrl() + QStringLiteral("/server_none.png"));
+}
+
+TEST(AccountBarColour, FollowsTheFlagTable) {
+    const QString blue = QStringLiteral("#1565C0"), red = QStringLiteral("#E62727"),
+                  orange = QStringLiteral("#E27A24");
+    struct Case {
+        bool isDay, isGB, isActive;
+        QString colour;
+    };
+    const std::vector<Case> cases = {{true, true, true, blue},    {true, true, false, red},
+                                     {true, false, true, orange}, {true, false, false, orange},
+                                     {false, true, true, red},    {false, false, false, red}};
+    for (const Case& c : cases)
+        EXPECT_EQ(HomeConnection::accountColorFor(c.isDay, c.isGB, c.isActive), c.colour)
+            << c.isDay << c.isGB << c.isActive;
+}
+
 } // namespace

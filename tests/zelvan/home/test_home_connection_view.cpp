@@ -8,15 +8,23 @@
 #include "store/vpn_class.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 class HomeView : public ::testing::Test {
 protected:
     HomeView() {
         settings.preset(QStringLiteral("status"), QStringLiteral("active"));
         settings.preset(QStringLiteral("days"), QStringLiteral("30"));
+        // No backend notice over the screen, unless a test wants one.
+        settings.preset(QStringLiteral("not_status"), QStringLiteral("deactive"));
         for (const char* flag : {"isGB", "isActive", "isDay"})
             settings.presetFlag(QString::fromLatin1(flag), true);
         zelvan::VPNClass server;
@@ -42,8 +50,8 @@ TEST_F(HomeView, ConnectedShowsTheTrafficAndTheConnectedLook) {
     settings.presetFlag(QStringLiteral("isConnectWin"), true);
     QQuickItem* page = qml.loadScreen("HomeScreen", &context);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(textOf(page, "downloadText"), QStringLiteral("↓ 5.0 MB"));
-    EXPECT_EQ(textOf(page, "uploadText"), QStringLiteral("↑ 300.0 KB"));
+    EXPECT_EQ(textOf(page, "downloadText"), QStringLiteral("5.0 MB"));
+    EXPECT_EQ(textOf(page, "uploadText"), QStringLiteral("300.0 KB"));
     EXPECT_EQ(textOf(page, "durationText"), QStringLiteral("00:01:05"));
     EXPECT_EQ(textOf(page, "serverName"), QStringLiteral("آلمان - فرانکفورت"));
     EXPECT_EQ(textOf(page, "accountLine"), QStringLiteral("حساب کاربری شما فعال است"));
@@ -59,6 +67,93 @@ TEST_F(HomeView, AStaleConnectedFlagIsClearedWhenNoCoreRuns) {
     ASSERT_NE(pill, nullptr);
     EXPECT_EQ(textOf(pill, "pillText"), QStringLiteral("اتصال برقرار نیست"));
     qml.snapshot("home-disconnected");
+}
+
+QRectF windowRect(QQuickItem* item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+TEST_F(HomeView, TheSheetRestsOnTheBottomEdgeAndMovesBetweenItsTwoPositions) {
+    QQuickItem* page = qml.loadScreen("HomeScreen", &context);
+    ASSERT_NE(page, nullptr);
+    QQuickItem* sheet = testsupport::QmlHarness::find(page, QStringLiteral("bottomSheet"));
+    QQuickItem* serverBar = testsupport::QmlHarness::find(page, QStringLiteral("serverListBar"));
+    QQuickItem* traffic = testsupport::QmlHarness::find(page, QStringLiteral("trafficPanel"));
+    ASSERT_TRUE(sheet && serverBar && traffic);
+    const qreal area = serverBar->y();
+    EXPECT_DOUBLE_EQ(sheet->y(), area - 48);
+    // The collapsed handle covers only the free space below the traffic panel.
+    EXPECT_LE(windowRect(traffic).bottom(), windowRect(sheet).top());
+    EXPECT_EQ(textOf(page, "lastPing"), QStringLiteral("0 ms"));
+
+    qml.click(testsupport::QmlHarness::find(page, QStringLiteral("sheetHandle")));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return qFuzzyCompare(sheet->y(), area - area * 0.35 - 24); }, 2s))
+        << sheet->y();
+    EXPECT_TRUE(sheet->property("expanded").toBool());
+    ASSERT_TRUE(testsupport::spinUntil(
+        [&] { return testsupport::QmlHarness::find(page, QStringLiteral("arrowDown"))->opacity() == 1.0; }, 2s));
+    qml.snapshot("home-sheet-expanded");
+
+    // A second click leaves it expanded; a collapse request brings the arrow up again.
+    qml.click(testsupport::QmlHarness::find(page, QStringLiteral("sheetHandle")));
+    QTest::qWait(300);
+    EXPECT_DOUBLE_EQ(sheet->y(), area - area * 0.35 - 24);
+    QMetaObject::invokeMethod(testsupport::QmlHarness::find(page, QStringLiteral("homeBody")), "collapseSheet");
+    ASSERT_TRUE(testsupport::spinUntil([&] { return qFuzzyCompare(sheet->y(), area - 48); }, 2s)) << sheet->y();
+    ASSERT_TRUE(testsupport::spinUntil(
+        [&] { return testsupport::QmlHarness::find(page, QStringLiteral("arrowUp"))->opacity() == 1.0; }, 2s));
+    qml.snapshot("home-sheet-collapsed");
+}
+
+TEST_F(HomeView, NothingIsClippedOrCoveredAtTheSmallWindowSizes) {
+    providers.receiveStatus(V2rayStatus(std::chrono::seconds(3725), ConnectionState::connected,
+                                        1536ll * 1024 * 1024, 820ll * 1024 * 1024, 0, 0));
+    settings.presetFlag(QStringLiteral("isConnectWin"), true);
+    QQuickItem* page = qml.loadScreen("HomeScreen", &context);
+    ASSERT_NE(page, nullptr);
+    for (const QSize size : {QSize(450, 650), QSize(500, 700)}) {
+        qml.window()->resize(size);
+        page->setSize(size);
+        QTest::qWait(50);
+        QRectF previous;
+        for (const char* name : {"connectButton", "ipLine", "connectionPill", "durationText", "accountBar",
+                                 "trafficPanel", "bottomSheet", "serverListBar"}) {
+            QQuickItem* item = testsupport::QmlHarness::find(page, QString::fromLatin1(name));
+            ASSERT_NE(item, nullptr) << name;
+            const QRectF rect = windowRect(item);
+            EXPECT_GE(rect.left(), 0) << name << " at " << size.width();
+            EXPECT_LE(rect.right(), size.width()) << name << " at " << size.width();
+            EXPECT_GE(rect.top(), previous.bottom()) << name << " overlaps the item above at " << size.width();
+            EXPECT_LE(rect.bottom(), size.height() + 0.5) << name << " at " << size.width();
+            if (QString::fromLatin1(name) != QStringLiteral("bottomSheet"))
+                previous = rect;
+        }
+        qml.snapshot(QStringLiteral("home-connected-%1x%2").arg(size.width()).arg(size.height()));
+    }
+}
+
+TEST_F(HomeView, TheOverlaysLieAboveTheFrameInTheirOrderAndFollowTheirFlags) {
+    settings.preset(QStringLiteral("not_status"), QStringLiteral("active"));
+    QQuickItem* page = qml.loadScreen("HomeScreen", &context);
+    ASSERT_NE(page, nullptr);
+    auto* account = page->property("state").value<QObject*>()->property("account").value<QObject*>();
+    ASSERT_NE(account, nullptr);
+    const QList<QQuickItem*> layers = page->childItems();
+    std::vector<qsizetype> positions{
+        layers.indexOf(testsupport::QmlHarness::find(page, QStringLiteral("homeBody")))};
+    const std::vector<std::pair<const char*, const char*>> overlays = {{"updateOfferOverlay", "showUpdateOffer"},
+                                                                       {"noticeOverlay", "showUserNotice"},
+                                                                       {"forcedUpdateOverlay", "forcedUpdate"}};
+    for (const auto& [name, flag] : overlays) {
+        QQuickItem* item = testsupport::QmlHarness::find(page, QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        positions.push_back(layers.indexOf(item));
+        EXPECT_EQ(item->isVisible(), account->property(flag).toBool()) << name;
+    }
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_GE(positions.front(), 0);
+    EXPECT_TRUE(testsupport::QmlHarness::find(page, QStringLiteral("noticeOverlay"))->isVisible());
+    qml.snapshot("home-notice-overlay");
 }
 
 } // namespace

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Zelvan.Client
 
-// The home screen below the app bar: the connect area, the account line, the traffic panel, the bottom
-// sheet with the chosen server and, at the bottom, the server-list bar.
+// The home screen below the app bar: the connect area, the account bar, the traffic panel, the bottom
+// sheet with the chosen server and, at the bottom, the server-list bar. Left and right here are places
+// on the screen, so the screen's mirroring stops at this item; Persian texts set their own direction.
 Item {
     id: body
 
@@ -11,162 +12,107 @@ Item {
     readonly property HomeConnection connection: home.connection
     readonly property HomeTraffic traffic: home.traffic
     readonly property bool connectedLook: connection ? connection.connectedLook : false
+    readonly property alias sheetExpanded: sheet.expanded
 
-    function collapseSheet() { sheet.expanded = false }
+    function collapseSheet() { sheet.snapTo(false) }
 
-    Column {
-        id: connectArea
-        anchors.top: parent.top
-        anchors.topMargin: 16
-        anchors.horizontalCenter: parent.horizontalCenter
-        spacing: 10
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
-        Rectangle {
-            id: connectButton
-            objectName: "connectButton"
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 132; height: 132; radius: width / 2
-            color: body.connectedLook ? "#B6184980" : "#F0FFFFFF"
-            border.width: body.connectedLook ? 4 : 0
-            border.color: "#C800FF64"
-            Behavior on color { ColorAnimation { duration: 2000 } }
-
-            Text {
-                anchors.centerIn: parent
-                text: body.connectedLook ? "قطع اتصال" : "اتـصـال"
-                color: body.connectedLook ? "white" : "#1565C0"
-                font.pixelSize: Theme.titleSize
-                font.bold: true
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: if (body.connection) body.connection.press()
-            }
-        }
-
-        BackendText {
-            objectName: "ipLine"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: " " + (body.home.publicIp && body.connection ? body.connection.abbreviateIP(body.home.publicIp.query) : "") + " "
-            color: Theme.textOnBrand
-            font.pixelSize: Theme.bodySize
-        }
-
-        Rectangle {
-            objectName: "connectionPill"
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: pillText.implicitWidth + 28; height: 30; radius: 15
-            color: connectButton.color
-            Text {
-                id: pillText
-                objectName: "pillText"
-                anchors.centerIn: parent
-                text: body.connectedLook ? "اتصال برقرار است" : "اتصال برقرار نیست"
-                color: body.connectedLook ? "white" : "#1565C0"
-                font.pixelSize: Theme.smallSize
-            }
-        }
-
+    component TrafficHalf: Column {
+        property alias valueName: valueText.objectName
+        property alias value: valueText.text
+        property alias label: labelText.text
+        width: trafficPanel.width / 2
         Text {
-            objectName: "durationText"
+            id: valueText
             anchors.horizontalCenter: parent.horizontalCenter
-            text: body.traffic ? body.traffic.durationText : ""
             color: Theme.textOnBrand
-            font.pixelSize: Theme.bodySize
+            font.pixelSize: Theme.titleSize
+            font.bold: true
+            wrapMode: Text.NoWrap
         }
-
         Text {
-            objectName: "accountLine"
+            id: labelText
             anchors.horizontalCenter: parent.horizontalCenter
-            text: body.connection ? body.connection.accountText : ""
-            color: text === "حساب کاربری شما فعال است" ? "#66BB6A" : "#FFCA28"
+            color: Theme.textOnBrand
             font.pixelSize: Theme.smallSize
-        }
-
-        Row {
-            objectName: "trafficPanel"
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 24
-            Text {
-                objectName: "downloadText"
-                text: "↓ " + (body.traffic ? body.traffic.downloadText : "")
-                color: Theme.textOnBrand
-                font.pixelSize: Theme.bodySize
-            }
-            Text {
-                objectName: "uploadText"
-                text: "↑ " + (body.traffic ? body.traffic.uploadText : "")
-                color: Theme.textOnBrand
-                font.pixelSize: Theme.bodySize
-            }
         }
     }
 
-    // The bottom sheet: two rest positions, moved with an ease-out-sine over 250 ms or dragged by its handle.
-    Rectangle {
-        id: sheet
-        objectName: "bottomSheet"
-        property bool expanded: false
-        readonly property real area: serverBar.y
-        readonly property real restY: expanded ? area * 0.45 : area - 96
+    // The area the sheet moves in: everything between the app bar and the server-list bar.
+    readonly property real sheetArea: serverBar.y
+
+    HomeConnectArea {
+        id: connectArea
+        anchors.top: parent.top
+        anchors.bottom: accountBar.top
+        anchors.bottomMargin: 8
         width: parent.width
-        height: area
-        y: restY
-        radius: 24
-        color: Theme.surface
-        Behavior on y {
-            enabled: !handleDrag.active
-            NumberAnimation { duration: 250; easing.type: Easing.OutSine }
-        }
+        home: body.home
+    }
 
-        Item {
-            id: handle
-            width: parent.width; height: 48
-            Rectangle { anchors.centerIn: parent; width: 48; height: 5; radius: 2.5; color: "#BDBDBD" }
-            DragHandler {
-                id: handleDrag
-                target: null
-                yAxis.enabled: true
-                property real startY: 0
-                onActiveChanged: {
-                    if (active) {
-                        startY = sheet.y
-                    } else {
-                        sheet.expanded = sheet.y < (sheet.area * 0.45 + sheet.area - 96) / 2
-                        sheet.y = Qt.binding(function() { return sheet.restY })
-                    }
-                }
-                onTranslationChanged: if (active)
-                    sheet.y = Math.max(sheet.area * 0.45, Math.min(sheet.area - 96, startY + translation.y))
-            }
-            TapHandler { onTapped: sheet.expanded = !sheet.expanded }
-        }
+    Rectangle {
+        id: accountBar
+        objectName: "accountBar"
+        anchors.bottom: trafficPanel.top
+        anchors.bottomMargin: 8
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: parent.width - 32
+        height: 40
+        radius: 12
+        color: body.connection ? body.connection.accountColor : "#E62727"
 
-        Row {
-            anchors.top: handle.bottom
+        Text {
+            objectName: "accountDays"
             anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.margins: 16
-            spacing: 12
-            BackendText {
-                objectName: "serverName"
-                width: parent.width - pingText.width - 12
-                text: body.connection && body.connection.serverName !== "" ? body.connection.serverName
-                                                                          : "سرور انتخاب نشده"
-                color: Theme.textMuted
-                font.pixelSize: Theme.bodySize
-                horizontalAlignment: Text.AlignRight
-                elide: Text.ElideRight
-                wrapMode: Text.NoWrap
-            }
-            Text {
-                id: pingText
-                objectName: "lastPing"
-                text: (body.connection ? body.connection.lastPing : 0) + " ms"
-                color: Theme.brand
-                font.pixelSize: Theme.bodySize
-            }
+            anchors.leftMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width / 2 - 16
+            text: "اکانت " + (body.connection ? body.connection.storedDays : "") + " روزه "
+            horizontalAlignment: Text.AlignLeft
+            color: "white"
+            elide: Text.ElideRight
+            font.pixelSize: Theme.smallSize
         }
+        Text {
+            objectName: "accountLine"
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width / 2 - 16
+            text: body.connection ? body.connection.accountText : ""
+            horizontalAlignment: Text.AlignRight
+            color: "white"
+            elide: Text.ElideLeft
+            wrapMode: Text.NoWrap
+            font.pixelSize: Theme.smallSize
+        }
+    }
+
+    Row {
+        id: trafficPanel
+        objectName: "trafficPanel"
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: serverBar.height + 56 + 4
+        width: parent.width
+        TrafficHalf {
+            valueName: "downloadText"
+            value: body.traffic ? body.traffic.downloadText : ""
+            label: "دانلود"
+        }
+        TrafficHalf {
+            valueName: "uploadText"
+            value: body.traffic ? body.traffic.uploadText : ""
+            label: "آپلود"
+        }
+    }
+
+    HomeSheet {
+        id: sheet
+        area: body.sheetArea
+        width: parent.width
+        connection: body.connection
     }
 
     Rectangle {
@@ -175,12 +121,26 @@ Item {
         anchors.bottom: parent.bottom
         width: parent.width
         height: 56
-        color: Theme.brand
-        Text {
-            anchors.centerIn: parent
-            text: " انتخاب لوکیشن سرور "
-            color: Theme.textOnBrand
-            font.pixelSize: Theme.bodySize
+        color: Theme.brandDark
+        Rectangle {
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            width: 28; height: 28; radius: 14
+            color: "white"
+            Text { anchors.centerIn: parent; text: "←"; color: Theme.brand; font.pixelSize: Theme.bodySize }
+        }
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+            Text {
+                text: " انتخاب لوکیشن سرور "
+                color: Theme.textOnBrand
+                font.pixelSize: Theme.bodySize
+            }
+            Text { text: "📍"; color: Theme.textOnBrand; font.pixelSize: Theme.bodySize }
         }
         MouseArea {
             anchors.fill: parent
