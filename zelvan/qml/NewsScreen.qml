@@ -57,14 +57,12 @@ ListScreenFrame {
                 BackendText {
                     objectName: "newsTitle"
                     width: parent.width
-                    horizontalAlignment: Text.AlignRight
                     text: card.modelData.title
                     font.pixelSize: Theme.bodySize
                     font.bold: true
                 }
                 BackendText {
                     width: parent.width
-                    horizontalAlignment: Text.AlignRight
                     wrapMode: Text.NoWrap
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -74,7 +72,6 @@ ListScreenFrame {
                 }
                 BackendText {
                     width: parent.width
-                    horizontalAlignment: Text.AlignRight
                     text: "🕒 " + card.modelData.date
                     font.pixelSize: Theme.smallSize
                     color: Theme.textMuted
@@ -106,7 +103,6 @@ ListScreenFrame {
             spacing: 10
             BackendText {
                 width: parent.width
-                horizontalAlignment: Text.AlignRight
                 text: newsDialog.heading
                 font.pixelSize: Theme.titleSize
                 font.bold: true
@@ -114,7 +110,6 @@ ListScreenFrame {
             MenuSeparator { width: parent.width }
             BackendText {
                 width: parent.width
-                horizontalAlignment: Text.AlignRight
                 text: newsDialog.body
                 font.pixelSize: Theme.bodySize
             }

@@ -47,7 +47,6 @@ ListScreenFrame {
                 BackendText {
                     objectName: "questionTitle"
                     width: parent.width - 24
-                    horizontalAlignment: Text.AlignRight
                     text: tile.modelData.title
                     font.pixelSize: Theme.bodySize
                     font.bold: true
@@ -57,7 +56,6 @@ ListScreenFrame {
                 objectName: "questionAnswer"
                 width: parent.width
                 visible: tile.open
-                horizontalAlignment: Text.AlignRight
                 text: tile.modelData.text
                 font.pixelSize: Theme.smallSize
                 color: Theme.textMuted

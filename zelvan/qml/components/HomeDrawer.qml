@@ -257,8 +257,11 @@ Drawer {
         modal: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
+        readonly property real textWidth: Math.min(parent ? parent.width - 96 : 312, 312)
+        width: textWidth + leftPadding + rightPadding
+
         Label {
-            width: Math.min(confirmation.parent ? confirmation.parent.width - 96 : 320, 320)
+            width: confirmation.textWidth
             text: confirmation.question
             wrapMode: Text.WordWrap
         }

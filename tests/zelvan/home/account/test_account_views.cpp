@@ -177,6 +177,7 @@ TEST_F(AccountViews, TheCloseEntryAsksBeforeQuitting) {
     qml.click(QmlHarness::find(qml.window(), QStringLiteral("closeEntry")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }));
     EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("خروج برنامه"));
+    QTest::qWait(200); // the dialog's layout settles before its button is clicked
     qml.click(QmlHarness::find(qml.window(), QStringLiteral("closeAppNoButton")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }));
 }
@@ -278,7 +279,8 @@ TEST_F(ListViews, TheErrorBodyRetries) {
     backend.enqueueFor(
         QStringLiteral("GET /api_get.php?method=questions"),
         jsonReply({{"news",
-                    {{{"title", "چرا پس از اتصال سرعت اینترنت کم است و چه کاری می‌توانم برای بهتر "
+                    {{{"title", "چرا پس از اتصال سرعت اینترنت کم است و چه کاری می‌توانم برای "
+                                "بهتر "
                                 "شدن "
                                 "آن انجام دهم؟"},
                       {"text", "از فهرست سرورها تست سرعت را بزنید و سروری با کمترین تاخیر انتخاب کنید. "
