@@ -266,7 +266,10 @@ Drawer {
             wrapMode: Text.WordWrap
         }
 
+        // "خیر" first, from the right.
         footer: DialogButtonBox {
+            LayoutMirroring.enabled: true
+            LayoutMirroring.childrenInherit: true
             Button {
                 objectName: confirmation.yesName.replace("Yes", "No")
                 text: "خیر"
