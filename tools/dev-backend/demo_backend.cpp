@@ -1,6 +1,7 @@
 #include "demo_backend.h"
 
 #include "demo_images.h"
+#include "demo_notices.h"
 #include "demo_servers.h"
 
 #include <QCryptographicHash>
@@ -56,6 +57,10 @@ DemoBackend::DemoBackend(QString baseUrl)
     add("full", "success", "Full", 120);
     add("endgb", "EndGB", "Pro", 40);
     add("endday", "EndDay", "Pro", 0);
+    add("deleted", "success", "Pro", 10);
+    m_accounts["deleted"].removedAfterSignIn = true;
+    add("old", "success", "Pro", 60);
+    m_accounts["old"].forcedUpdate = true;
     add("blocked", "suspended", "Pro", 12);
 
     m_images.insert("/user_ban.png", drawBadgePng(96, QColor(0xC6, 0x28, 0x28), BadgeMark::Cross));
@@ -93,7 +98,9 @@ HttpResponse DemoBackend::handlePost(const HttpRequest& request) {
     } else if (method == "logout") {
         answer = logout(username, password);
     } else if (method == "delete") {
-        answer = ordered_json{{"result", m_accounts.contains(username) ? "true" : "false"}};
+        auto account = m_accounts.constFind(username);
+        const bool removed = account == m_accounts.cend() || (account->removedAfterSignIn && account->signedIn);
+        answer = ordered_json{{"result", removed ? "false" : "true"}};
     } else if (method == "notification") {
         m_noticeDismissed.insert(username);
         answer = ordered_json{{"result", "true"}};
@@ -121,23 +128,9 @@ HttpResponse DemoBackend::handleGet(const HttpRequest& request) const {
             QUrlQuery(QString::fromUtf8(request.query())).queryItemValue(QStringLiteral("method"));
         ordered_json items = ordered_json::array();
         if (method == "news") {
-            items.push_back({{"title", "سرورهای جدید اضافه شد"},
-                             {"text", "سه سرور پرسرعت به فهرست اضافه شد."},
-                             {"status", "1"},
-                             {"main", "1"},
-                             {"date", "1405/09/23"}});
-            items.push_back({{"title", "به روز رسانی برنامه"},
-                             {"text", "نسخه 4.0 برنامه در دسترس است."},
-                             {"status", "1"},
-                             {"main", "0"},
-                             {"date", "1405/09/20"}});
+            items = demoNews();
         } else if (method == "questions") {
-            items.push_back({{"title", "چگونه به سرور وصل شوم؟"},
-                             {"text", "از صفحه اصلی دکمه اتصال را بزنید."},
-                             {"status", "1"}});
-            items.push_back({{"title", "حجم باقی مانده را کجا ببینم؟"},
-                             {"text", "در منوی کناری، ردیف مانده حجم."},
-                             {"status", "1"}});
+            items = demoQuestions();
         } else {
             return jsonResponse(ordered_json{{"error", "unknown method"}}, 400);
         }
@@ -249,12 +242,7 @@ ordered_json DemoBackend::details(const QString& username, const QString& passwo
         noticeUsers += user + QStringLiteral("|");
     return ordered_json{{"result", str(account->state)},
                         {"users", usersObject(*account)},
-                        {"application",
-                         {{"version", "4.0"},
-                          {"versionWin", "4.0"},
-                          {"link", str(m_baseUrl + "/download")},
-                          {"linkWin", str(m_baseUrl + "/download")},
-                          {"appstatus", "active"}}},
+                        {"application", demoApplication(m_baseUrl, account->forcedUpdate)},
                         {"support",
                          {{"title_buy", "خرید اشتراک"},
                           {"name_buy", "تمدید یا خرید اشتراک جدید"},
@@ -265,12 +253,7 @@ ordered_json DemoBackend::details(const QString& username, const QString& passwo
                           {"link2", str(m_baseUrl + "/support")},
                           {"app", "Zelvan"},
                           {"logo", str(m_baseUrl + "/logo.png")}}},
-                        {"notification",
-                         {{"title", "خوش آمدید"},
-                          {"text", "این سرور آزمایشی محلی است."},
-                          {"link", "#"},
-                          {"status", "active"},
-                          {"users", str(noticeUsers)}}},
+                        {"notification", demoNotice(m_baseUrl, noticeUsers)},
                         {"settings", {{"app_text", "به Zelvan خوش آمدید"}}},
                         {"credit", account->daysLeft}};
 }

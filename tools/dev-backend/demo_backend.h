@@ -36,6 +36,10 @@ public:
         qint64 usageMb = 0;
         /// True while the account is signed in; a second "login" then answers "duplicate".
         bool signedIn = false;
+        /// The service removes the account once it has signed in: the deletion check then answers "false".
+        bool removedAfterSignIn = false;
+        /// The account's client must update before it can be used.
+        bool forcedUpdate = false;
     };
 
 private:

@@ -1,6 +1,7 @@
 #include "screens/home_account.h"
 
 #include "app/app_context.h"
+#include "app/app_lifecycle.h"
 #include "async/detached.h"
 #include "models/account_answer.h"
 #include "models/answer_fields.h"
@@ -10,6 +11,7 @@
 #include "providers/v2ray_manager.h"
 #include "repositories/api_repository.h"
 #include "repositories/list_requests.h"
+#include "screens/account_facts.h"
 #include "screens/home_connection.h"
 #include "store/settings.h"
 
@@ -57,7 +59,8 @@ ApiRepostiory& backendOf(AppContext& context) {
 } // namespace
 
 HomeAccount::HomeAccount(AppContext& context, HomeConnection& connection, QObject* parent)
-    : QObject(parent), m_context(context), m_connection(connection) {
+    : QObject(parent), m_context(context), m_connection(connection),
+      m_facts(new AccountFacts(context.settings(), this)) {
     connect(&m_context.settings(), &Settings::changed, this, [this](const QString& key) {
         if (key == QLatin1String(keys::sure.name) || key == QLatin1String(keys::version.name))
             emit forcedUpdateChanged();
@@ -220,6 +223,11 @@ void HomeAccount::dismissUpdateOffer() {
 
 void HomeAccount::confirmLogout() {
     detached(logout());
+}
+
+void HomeAccount::quitApplication() {
+    if (AppLifecycle* lifecycle = m_context.lifecycle())
+        detached(lifecycle->quit());
 }
 
 void HomeAccount::openStoredLink(const QString& key) {

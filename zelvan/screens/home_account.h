@@ -9,6 +9,7 @@
 
 namespace zelvan {
 
+class AccountFacts;
 class AppContext;
 class HomeConnection;
 
@@ -28,6 +29,8 @@ class HomeAccount : public QObject {
     Q_PROPERTY(bool forcedUpdate READ forcedUpdate NOTIFY forcedUpdateChanged)
     Q_PROPERTY(bool showUpdateOffer READ showUpdateOffer NOTIFY showUpdateOfferChanged)
     Q_PROPERTY(int newsCount READ newsCount NOTIFY newsCountChanged)
+    Q_PROPERTY(zelvan::AccountFacts* facts READ facts CONSTANT)
+    Q_MOC_INCLUDE("screens/account_facts.h")
 
 public:
     /// The client's own version, compared as text with the backend's version texts.
@@ -48,6 +51,7 @@ public:
     bool forcedUpdate() const;
     bool showUpdateOffer() const { return m_showUpdateOffer; }
     int newsCount() const { return m_newsCount; }
+    AccountFacts* facts() const { return m_facts; }
 
     /// Starts the account refresh and copies the stored account into the screen's fields.
     void _get();
@@ -75,6 +79,8 @@ public:
     Q_INVOKABLE void dismissUpdateOffer();
     /// The sign-out confirmation's "بله".
     Q_INVOKABLE void confirmLogout();
+    /// The drawer's close confirmation's "بله": the application's quit sequence.
+    Q_INVOKABLE void quitApplication();
     /// Hands a stored link ("linkWin", "buy", "support", …) to the URL opener.
     Q_INVOKABLE void openStoredLink(const QString& key);
 
@@ -104,6 +110,7 @@ private:
     QString m_subscriptionText;
     bool m_highlightSubscription = true;
     bool m_showUserNotice = false;
+    AccountFacts* m_facts;
     bool m_updateRequired = false;
     bool m_showUpdateOffer = false;
     int m_newsCount = 0;

@@ -92,6 +92,27 @@ TEST_F(DevBackendTest, ServerListPointsAtLoopbackAndTheOtherOperationsAnswer) {
     EXPECT_TRUE(runTask(api().logout(QStringLiteral("demo"), QStringLiteral("demo1234")))->resultIs("true"));
 }
 
+TEST_F(DevBackendTest, ShowsEveryHomeScreenPath) {
+    // "deleted" is removed by the service once it has signed in.
+    EXPECT_TRUE(runTask(api().deleteCheck(QStringLiteral("deleted")))->resultIs("true"));
+    ASSERT_TRUE(runTask(api().login(QStringLiteral("deleted"), QStringLiteral("demo1234")))->resultIs("success"));
+    EXPECT_TRUE(runTask(api().deleteCheck(QStringLiteral("deleted")))->resultIs("false"));
+
+    // A newer Windows version for everyone, a must only for "old"; a notice with a web link.
+    const auto demo = runTask(api().data(QStringLiteral("demo"), QStringLiteral("demo1234")));
+    const auto old = runTask(api().data(QStringLiteral("old"), QStringLiteral("demo1234")));
+    ASSERT_TRUE(demo && old);
+    EXPECT_EQ(demo->text("application", "versionWin"), QStringLiteral("4.1"));
+    EXPECT_EQ(demo->text("application", "appstatus"), QStringLiteral("deactive"));
+    EXPECT_EQ(old->text("application", "appstatus"), QStringLiteral("active"));
+    EXPECT_TRUE(demo->text("notification", "link").startsWith(server.baseUrl()));
+    EXPECT_EQ(demo->text("notification", "users"), QStringLiteral("|"));
+    runTask(api().notification(QStringLiteral("demo")));
+    EXPECT_EQ(
+        runTask(api().data(QStringLiteral("demo"), QStringLiteral("demo1234")))->text("notification", "users"),
+        QStringLiteral("|demo|"));
+}
+
 /// A raw GET, answered whole because the server closes the connection.
 QByteArray get(quint16 port, const QByteArray& target) {
     QTcpSocket socket;

@@ -1,28 +1,53 @@
 import QtQuick
+import QtQuick.Controls
 import Zelvan.Client
 
-// The backend's notice: a black veil at 54 % over the whole window that takes every click outside its card, and a white
-// card with rounded corners, centred from top to bottom.
-Rectangle {
-    id: overlay
+// The service's notice with its link, "never again" and close buttons.
+OverlayCard {
+    id: notice
+    objectName: "noticeOverlay"
 
     required property HomeState home
+    readonly property HomeAccount account: home.account
+    readonly property AccountFacts facts: account ? account.facts : null
 
-    color: "#8A000000"
+    visible: account !== null && account.showUserNotice
 
-    MouseArea {
-        anchors.fill: parent
-        hoverEnabled: true
-        preventStealing: true
+    BackendText {
+        objectName: "noticeTitle"
+        width: parent.width
+        horizontalAlignment: Text.AlignHCenter
+        text: notice.facts ? notice.facts.noticeTitle : ""
+        font.pixelSize: Theme.titleSize
+        font.bold: true
+    }
+    BackendText {
+        objectName: "noticeText"
+        width: parent.width
+        horizontalAlignment: Text.AlignRight
+        text: notice.facts ? notice.facts.noticeText : ""
+        font.pixelSize: Theme.bodySize
     }
 
-    Rectangle {
-        id: card
-        objectName: "overlayCard"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 400)
-        height: 160
-        radius: 16
-        color: "white"
-    }
+    buttons: [
+        Button {
+            objectName: "noticeLinkButton"
+            visible: notice.facts !== null && notice.facts.noticeLinkShown
+            text: "باز کردن لینک"
+            flat: true
+            onClicked: notice.account.openNoticeLink()
+        },
+        Button {
+            objectName: "neverShowNoticeButton"
+            text: "دیگر نشان نده"
+            flat: true
+            onClicked: notice.account.neverShowNotice()
+        },
+        Button {
+            objectName: "closeNoticeButton"
+            text: "بستن"
+            flat: true
+            onClicked: notice.account.closeNotice()
+        }
+    ]
 }
