@@ -16,7 +16,7 @@ std::string systemError(const char* what) {
 
 } // namespace
 
-std::string execCore(const std::string& configJson) {
+std::string execCore(const std::string& configJson, const std::string& applicationFolder) {
     // The configuration travels through a pipe that is filled and closed before the exec, so no file is
     // left behind and nothing waits on the core to read it.
     int fds[2];
@@ -43,15 +43,7 @@ std::string execCore(const std::string& configJson) {
     }
     close(fds[0]);
 
-    // Once replaced by v2ray the process no longer shows where it came from; the taskkill stand-in reads
-    // this mark to end only cores started from its own application folder.
-    char self[4096];
-    const auto length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length > 0) {
-        std::string folder(self, static_cast<std::size_t>(length));
-        folder.erase(folder.find_last_of('/'));
-        setenv("ZELVAN_CORE_FOLDER", folder.c_str(), 1);
-    }
+    setenv("ZELVAN_CORE_FOLDER", applicationFolder.c_str(), 1);
 
     char program[] = "v2ray";
     char configOption[] = "-config";

@@ -2,6 +2,7 @@
 #include "core_config.h"
 #include "core_launch.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
         std::cerr << "xray: cannot serve " << path << ": " << error.what() << "\n";
         return documentFailure;
     }
-    const auto failure = execCore(configJson);
+    // The engine writes its document into its application folder.
+    const auto failure = execCore(configJson, std::filesystem::absolute(path).parent_path().string());
     std::cerr << "xray: " << failure << "\n";
     return documentFailure;
 }
