@@ -22,8 +22,14 @@ if ! [[ $backend =~ ^http://127\.0\.0\.1:([0-9]+)$ ]]; then
     echo "connected_idle: the build's backend is $backend; configure it with the dev backend's address" >&2
     exit 2
 fi
-"$bin/dev-backend" --port "${BASH_REMATCH[1]}" >"$work/backend.log" 2>&1 &
+backend_port=${BASH_REMATCH[1]}
+"$bin/dev-backend" --port "$backend_port" >"$work/backend.log" 2>&1 &
 pids+=($!)
+sleep 0.3
+# The demo account has already said "don't show again" to the backend's notice, so nothing covers the
+# connect button.
+python3 -c 'import sys, urllib.request; urllib.request.urlopen("http://127.0.0.1:%s//api_post.php" % sys.argv[1],
+    b"method=notification&username=demo").read()' "$backend_port"
 
 exec {displayfd}<> <(:)
 Xvfb -displayfd "$displayfd" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &

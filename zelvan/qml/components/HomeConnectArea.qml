@@ -27,12 +27,23 @@ Item {
                 border.width: 6
                 border.color: "#C800FF64"
                 opacity: 0
-                SequentialAnimation on opacity {
-                    running: area.connectedLook
-                    loops: Animation.Infinite
-                    NumberAnimation { from: 0.2; to: 1; duration: 750 }
-                    NumberAnimation { from: 1; to: 0.2; duration: 750 }
-                    onRunningChanged: if (!running) glow.opacity = 0
+
+                // One pulse every 1500 ms, stepped at 12 frames a second rather than animated at the
+                // display's rate: the glow stays on for the whole connection, and redrawing the window 60
+                // times a second in software cost the idle client about 5 % of a core. It rests while the
+                // window is hidden in the tray or minimised.
+                property int phaseMs: 0
+                Timer {
+                    interval: 83
+                    repeat: true
+                    running: area.connectedLook && area.Window.window !== null
+                             && area.Window.window.visibility !== Window.Hidden
+                             && area.Window.window.visibility !== Window.Minimized
+                    onTriggered: {
+                        glow.phaseMs = (glow.phaseMs + interval) % 1500
+                        glow.opacity = 0.2 + 0.8 * (1 - Math.abs(glow.phaseMs - 750) / 750)
+                    }
+                    onRunningChanged: if (!running) { glow.opacity = 0; glow.phaseMs = 0 }
                 }
             }
 
