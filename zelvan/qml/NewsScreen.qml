@@ -45,6 +45,7 @@ ListScreenFrame {
             layoutDirection: Qt.RightToLeft
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "newsMark"
                 text: "✉"
                 color: card.mark

@@ -40,6 +40,7 @@ ListScreenFrame {
                 width: parent.width
                 spacing: 8
                 Text {
+                    textFormat: Text.PlainText
                     text: tile.open ? "▾" : "◂"
                     color: Theme.brand
                     font.pixelSize: Theme.bodySize

@@ -34,6 +34,7 @@ Item {
             color: Theme.error
 
             Text {
+                textFormat: Text.PlainText
                 id: badgeText
                 objectName: "newsBadge"
                 anchors.centerIn: parent
@@ -50,6 +51,7 @@ Item {
         spacing: 6
 
         Text {
+            textFormat: Text.PlainText
             text: "⚡"
             color: Theme.amber
             font.pixelSize: Theme.titleSize

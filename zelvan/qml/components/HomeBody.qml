@@ -25,6 +25,7 @@ Item {
         property alias label: labelText.text
         width: trafficPanel.width / 2
         Text {
+            textFormat: Text.PlainText
             id: valueText
             anchors.horizontalCenter: parent.horizontalCenter
             color: Theme.textOnBrand
@@ -33,6 +34,7 @@ Item {
             wrapMode: Text.NoWrap
         }
         Text {
+            textFormat: Text.PlainText
             id: labelText
             anchors.horizontalCenter: parent.horizontalCenter
             color: Theme.textOnBrand
@@ -64,6 +66,7 @@ Item {
         color: body.connection ? body.connection.accountColor : "#E62727"
 
         Text {
+            textFormat: Text.PlainText
             objectName: "accountDays"
             anchors.left: parent.left
             anchors.leftMargin: 12
@@ -76,6 +79,7 @@ Item {
             font.pixelSize: Theme.smallSize
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "accountLine"
             anchors.right: parent.right
             anchors.rightMargin: 12
@@ -136,6 +140,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
             Text {
+                textFormat: Text.PlainText
                 text: " انتخاب لوکیشن سرور "
                 color: Theme.textOnBrand
                 font.pixelSize: Theme.bodySize

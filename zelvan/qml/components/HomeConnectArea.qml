@@ -59,12 +59,14 @@ Item {
                     anchors.centerIn: parent
                     spacing: 4
                     Text {
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: area.connectedLook ? "⚡" : "▣"
                         color: area.connectedLook ? "white" : "#1565C0"
                         font.pixelSize: 28
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: area.connectedLook ? "قطع اتصال" : "اتـصـال"
                         color: area.connectedLook ? "white" : "#1565C0"
@@ -94,6 +96,7 @@ Item {
             width: pillText.implicitWidth + 28; height: 30; radius: 15
             color: connectButton.color
             Text {
+                textFormat: Text.PlainText
                 id: pillText
                 objectName: "pillText"
                 anchors.centerIn: parent
@@ -104,6 +107,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "durationText"
             anchors.horizontalCenter: parent.horizontalCenter
             text: area.home.traffic ? area.home.traffic.durationText : ""
@@ -112,6 +116,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "planLine"
             anchors.horizontalCenter: parent.horizontalCenter
             readonly property bool highlighted: area.home.account ? area.home.account.highlightSubscription : false

@@ -25,6 +25,7 @@ Drawer {
         height: Math.max(labelText.implicitHeight, valueText.implicitHeight) + 14
 
         Text {
+            textFormat: Text.PlainText
             id: labelText
             anchors.left: parent.left
             anchors.leftMargin: 16
@@ -56,6 +57,7 @@ Drawer {
         contentItem: Row {
             spacing: 12
             Text {
+                textFormat: Text.PlainText
                 text: entry.glyph
                 font.pixelSize: 20
                 color: Theme.brand
@@ -230,6 +232,7 @@ Drawer {
                     spacing: 8
                     padding: 16
                     Text {
+                        textFormat: Text.PlainText
                         text: "✔"
                         color: Theme.success
                         font.pixelSize: Theme.smallSize
@@ -261,6 +264,7 @@ Drawer {
         width: textWidth + leftPadding + rightPadding
 
         Label {
+            textFormat: Text.PlainText
             width: confirmation.textWidth
             text: confirmation.question
             wrapMode: Text.WordWrap

@@ -77,6 +77,7 @@ Rectangle {
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#90CAF9" }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "arrowUp"
             anchors.centerIn: parent
             text: "▲"
@@ -86,6 +87,7 @@ Rectangle {
             Behavior on opacity { NumberAnimation { duration: 300 } }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "arrowDown"
             anchors.centerIn: parent
             text: "▼"
@@ -182,6 +184,7 @@ Rectangle {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "lastPing"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: (sheet.connection ? sheet.connection.lastPing : 0) + " ms"
@@ -190,6 +193,7 @@ Rectangle {
                     font.bold: true
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "پینگ سرور"
                     color: Theme.textMuted

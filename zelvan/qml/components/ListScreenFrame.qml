@@ -32,6 +32,7 @@ Rectangle {
             onClicked: frame.listState.popRequested()
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "screenTitle"
             anchors.centerIn: parent
             text: frame.title
@@ -82,6 +83,7 @@ Rectangle {
             visible: frame.listState.apiStatusText === "ApiStatus.error"
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "errorText"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "لیست خالی است"

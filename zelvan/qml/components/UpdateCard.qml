@@ -13,6 +13,7 @@ OverlayCard {
     property bool canPutOff: false
 
     Text {
+        textFormat: Text.PlainText
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         text: "💎آپدیت جدید💎"
@@ -50,6 +51,7 @@ OverlayCard {
                 font.pixelSize: Theme.bodySize
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 horizontalAlignment: Text.AlignRight
                 wrapMode: Text.WordWrap
