@@ -2,9 +2,7 @@
 // whose link points at a local listener, the connect press (delay test, document, engine, the stand-in
 // core on Debian's v2ray), real traffic through the mixed port, the traffic part's live counters and
 // time, then the press that disconnects.
-#include "app/app_context.h"
-#include "connection_road.h"
-#include "fake_backend.h"
+#include "home_road.h"
 #include "http_server.h"
 #include "local_road.h"
 #include "providers/state_providers.h"
@@ -31,34 +29,10 @@ constexpr qint64 payloadSize = 3 * 1024 * 1024;
 TEST(HomeRoad, ConnectShowsLiveTrafficEachSecondAndDisconnectEndsTheCore) {
     if (!QFile::exists(QStringLiteral("/usr/bin/v2ray")))
         GTEST_SKIP() << "Debian's v2ray is not installed (scripts/setup.sh installs it)";
-    roadtest::ConnectionRoad road;
-    testsupport::FakeBackend backend;
-    backend.setStandingReplyFor(QStringLiteral("GET /json/"), testsupport::jsonReply({{"query", "203.0.113.7"}}));
-    zelvan::BackendRepository api{backend.baseUrl()};
-    testsupport::RecordingSettings settings;
-    settings.preset(QStringLiteral("status"), QStringLiteral("active"));
-    settings.preset(QStringLiteral("days"), QStringLiteral("30"));
-    settings.preset(QStringLiteral("username"), QStringLiteral("demo"));
-    settings.preset(QStringLiteral("password"), QStringLiteral("demo1234"));
-    for (const char* flag : {"isGB", "isActive", "isDay"})
-        settings.presetFlag(QString::fromLatin1(flag), true);
-
-    // The server: something that accepts connections, as a reachable remote server would.
-    QTcpServer remote;
-    ASSERT_TRUE(remote.listen(QHostAddress::LocalHost, 0));
-    zelvan::VPNClass server;
-    server.name = "road";
-    server.link = QStringLiteral("trojan://road-password@127.0.0.1:%1?security=tls&sni=road.example#road")
-                      .arg(remote.serverPort())
-                      .toStdString();
-    testsupport::runTask(settings.settings().setVpnClass(server));
-
-    zelvan::StateProviders providers{road.settings(1000ms)};
-    zelvan::AppContext context{zelvan::AppServices{.settings = &settings.settings(),
-                                                   .backend = &api,
-                                                   .providers = &providers,
-                                                   .ipServiceHttp = backend.baseUrl(),
-                                                   .ipServiceHttps = backend.baseUrl()}};
+    roadtest::HomeRoad home("road");
+    auto& road = home.road;
+    auto& providers = *home.providers;
+    auto& context = *home.context;
     zelvan::HomePublicIp publicIp{context};
     zelvan::HomeTraffic traffic{context};
     zelvan::HomeConnection connection{context, publicIp, traffic};
