@@ -24,7 +24,7 @@ OverlayCard {
     BackendText {
         objectName: "noticeText"
         width: parent.width
-        horizontalAlignment: Text.AlignRight
+        horizontalAlignment: Text.AlignLeft // the card mirrors its layout: this is the right edge
         text: notice.facts ? notice.facts.noticeText : ""
         font.pixelSize: Theme.bodySize
     }

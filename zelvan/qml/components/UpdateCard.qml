@@ -46,14 +46,14 @@ OverlayCard {
             BackendText {
                 objectName: "updateVersionLine"
                 width: parent.width
-                horizontalAlignment: Text.AlignRight
+                horizontalAlignment: Text.AlignLeft // mirrored with the card: the right edge
                 text: "📣  نسخه " + (card.facts ? card.facts.version : "") + " در دسترس است 📣"
                 font.pixelSize: Theme.bodySize
             }
             Text {
                 textFormat: Text.PlainText
                 width: parent.width
-                horizontalAlignment: Text.AlignRight
+                horizontalAlignment: Text.AlignLeft // mirrored with the card: the right edge
                 wrapMode: Text.WordWrap
                 text: "برای استفاده از اپلیکیشن لازم است اپدیت کنید"
                 font.pixelSize: Theme.smallSize
