@@ -5,37 +5,16 @@
 # core, as a share of one core, and the client's resident memory.
 # usage: connected_idle.sh <application folder> [seconds]   (the build's backend must be the dev backend)
 set -euo pipefail
-bin=$(cd "$1" && pwd)
 seconds=${2:-60}
-settings="$bin/../generated/build_settings.h"
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-backend=$(sed -n 's/.*kBackendBaseUrl = "\(.*\)";/\1/p' "$settings" 2>/dev/null || true)
-if ! [[ $backend =~ ^http://127\.0\.0\.1:([0-9]+)$ ]]; then
-    echo "connected_idle: the build's backend is $backend; configure it with the dev backend's address" >&2
-    exit 2
-fi
-backend_port=${BASH_REMATCH[1]}
-"$bin/dev-backend" --port "$backend_port" >"$work/backend.log" 2>&1 &
-pids+=($!)
-sleep 0.3
+. "$(dirname "${BASH_SOURCE[0]}")/session.sh"
+bench_session_begin "$1"
+bench_start_dev_backend || exit 2
 # The demo account has already said "don't show again" to the backend's notice, so nothing covers the
 # connect button.
 python3 -c 'import sys, urllib.request; urllib.request.urlopen("http://127.0.0.1:%s//api_post.php" % sys.argv[1],
     b"method=notification&username=demo").read()' "$backend_port"
 
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -u "$displayfd" display
-export DISPLAY=":$display"
+bench_start_display
 
 # The chosen server: a listener that accepts and holds connections, as a reachable server would.
 python3 -c '

@@ -6,36 +6,15 @@
 # build's backend address names, when that address is on 127.0.0.1.
 # usage: startup.sh <application folder> [runs] [signed-in]   prints the medians in milliseconds and megabytes
 set -euo pipefail
-bin=$(cd "$1" && pwd)
 runs=${2:-9}
 mode=${3:-first-run}
-settings="$bin/../generated/build_settings.h"
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/session.sh"
+bench_session_begin "$1"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# A display of our own; -displayfd picks a free number.
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -u "$displayfd" display
-export DISPLAY=":$display"
-
-backend=$(sed -n 's/.*kBackendBaseUrl = "\(.*\)";/\1/p' "$settings" 2>/dev/null || true)
-if [[ $backend =~ ^http://127\.0\.0\.1:([0-9]+)$ ]]; then
-    "$bin/dev-backend" --port "${BASH_REMATCH[1]}" >"$work/backend.log" 2>&1 &
-    pids+=($!)
-    sleep 0.3
-else
-    echo "startup: the build's backend is $backend, not the dev backend; the sign-in screen sends nothing at start" >&2
-fi
+bench_start_display
+bench_start_dev_backend || echo "startup: the sign-in screen sends nothing at start" >&2
 
 # Starts the client with a fresh home folder, waits for its first frame; leaves CLIENT_PID and ELAPSED_MS.
 start_client() {

@@ -5,6 +5,7 @@
 #include "recording_url_opener.h"
 #include "run_task.h"
 #include "screen_fixture.h"
+#include "screen_view.h"
 #include "screens/login_state.h"
 #include "screens/splash_state.h"
 #include "store/pref.h"
@@ -31,40 +32,16 @@ class ScreenViewTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(home.isValid()); }
 
-    /// Shows the screen `name` in a 450 by 650 window.
-    QQuickItem* show(const QString& name) {
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setInitialProperties({{QStringLiteral("context"), QVariant::fromValue(&context)}});
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(450, 650);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Zelvan/%1.qml").arg(name)));
-        EXPECT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
-        return view.rootObject();
-    }
+    QQuickItem* show(const QString& name) { return screen.show(name, &context); }
 
     QQuickItem* child(const char* objectName) {
-        auto* item = view.rootObject()->findChild<QQuickItem*>(QString::fromLatin1(objectName));
+        QQuickItem* item = screen.find(QString::fromLatin1(objectName));
         EXPECT_NE(item, nullptr) << objectName;
         return item;
     }
 
-    void click(const char* objectName) {
-        QQuickItem* item = child(objectName);
-        ASSERT_NE(item, nullptr);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
-    }
-
-    /// Saves what the window shows when ZELVAN_SCREENSHOT_DIR names a folder, for a look by eye.
-    void keepScreenshot(const QString& name) {
-        const QString folder = qEnvironmentVariable("ZELVAN_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        QTest::qWait(300); // let the canvases paint
-        (void)view.grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
+    void click(const char* objectName) { screen.click(child(objectName)); }
+    void keepScreenshot(const QString& name) { screen.keepScreenshot(name); }
 
     QTemporaryDir home;
     testsupport::FakeBackend backend;
@@ -76,7 +53,8 @@ protected:
                                                    .backend = &api,
                                                    .deviceIdentifier = &deviceIdentifier,
                                                    .urlOpener = &urlOpener}};
-    QQuickView view;
+    screentest::ScreenView screen;
+    QQuickView& view = screen.view;
 };
 
 TEST_F(ScreenViewTest, SignInControlsDriveTheirState) {

@@ -1,6 +1,7 @@
 // The server list's view offscreen: its four views, rows with Persian names, delays and badges, and the
 // controls clicked by objectName. Screenshots go to ZELVAN_SCREENSHOT_DIR when it is set.
 #include "run_task.h"
+#include "screen_view.h"
 #include "server_list_fixture.h"
 
 #include <QQmlEngine>
@@ -22,21 +23,14 @@ using View = zelvan::ServerLocationState::View;
 class ServerListViewTest : public screentest::ServerListFixture, public testing::Test {
 protected:
     zelvan::ServerLocationState* show() {
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setInitialProperties({{QStringLiteral("context"), QVariant::fromValue(&context)}});
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(450, 650);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Zelvan/ServerLocation.qml")));
-        EXPECT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        screen.show(QStringLiteral("ServerLocation"), &context);
         auto* state = qvariant_cast<zelvan::ServerLocationState*>(view.rootObject()->property("state"));
         EXPECT_NE(state, nullptr);
         if (state)
             QObject::connect(state, &zelvan::ScreenState::popRequested, state, [this] { ++pops; });
         return state;
     }
-    QQuickItem* child(const QString& objectName) { return view.rootObject()->findChild<QQuickItem*>(objectName); }
+    QQuickItem* child(const QString& objectName) { return screen.find(objectName); }
     bool visible(const char* objectName) {
         QQuickItem* item = child(QString::fromLatin1(objectName));
         return item && item->isVisible();
@@ -44,19 +38,12 @@ protected:
     void click(const char* objectName) {
         QQuickItem* item = child(QString::fromLatin1(objectName));
         ASSERT_NE(item, nullptr) << objectName;
-        ASSERT_TRUE(item->isVisible()) << objectName;
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+        screen.click(item);
     }
-    void keepScreenshot(const QString& name) {
-        const QString folder = qEnvironmentVariable("ZELVAN_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        QTest::qWait(300);
-        (void)view.grabWindow().save(folder + QStringLiteral("/server-list-") + name + QStringLiteral(".png"));
-    }
+    void keepScreenshot(const QString& name) { screen.keepScreenshot(QStringLiteral("server-list-") + name); }
 
-    QQuickView view;
+    screentest::ScreenView screen;
+    QQuickView& view = screen.view;
     int pops = 0;
 };
 
