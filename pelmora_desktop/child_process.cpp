@@ -6,34 +6,51 @@
 #include <QTimer>
 #include <coroutine>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace pelmora {
 
 namespace {
 
-// Resumes the waiting coroutine on the first of the given signals. The resumption is queued, so it never
-// runs inside the signal's emission: the coroutine may delete the process it waited for.
+// Resumes the waiting coroutine on the first of the given signals, or when the process is deleted first. The
+// resumption is queued to a receiver of the waiter's own: it never runs inside the signal's emission (the
+// coroutine may delete the process it waited for), and it still arrives when the process is deleted before
+// the queued call is delivered.
 class FirstSignal {
 public:
     explicit FirstSignal(QProcess& process, bool ready) : m_process(process), m_ready(ready) {}
 
     bool await_ready() const noexcept { return m_ready; }
     void await_suspend(std::coroutine_handle<> waiter) {
-        auto connections = std::make_shared<std::vector<QMetaObject::Connection>>();
-        auto resume = [waiter, connections] {
-            for (const auto& connection : *connections)
+        struct Waiting {
+            QObject receiver;
+            std::vector<QMetaObject::Connection> connections;
+            bool resumed = false;
+        };
+        auto* waiting = new Waiting;
+        auto resume = [waiter, waiting] {
+            if (std::exchange(waiting->resumed, true))
+                return;
+            for (const auto& connection : waiting->connections)
                 QObject::disconnect(connection);
+            // The receiver may not be deleted inside its own call; its calls still pending see `resumed`.
+            QTimer::singleShot(0, [waiting] { delete waiting; });
             waiter.resume();
         };
+        QObject* receiver = &waiting->receiver;
+        auto& connections = waiting->connections;
         if (m_process.state() == QProcess::Starting) {
-            connections->push_back(
-                QObject::connect(&m_process, &QProcess::started, &m_process, resume, Qt::QueuedConnection));
-            connections->push_back(
-                QObject::connect(&m_process, &QProcess::errorOccurred, &m_process, resume, Qt::QueuedConnection));
+            connections.push_back(
+                QObject::connect(&m_process, &QProcess::started, receiver, resume, Qt::QueuedConnection));
+            connections.push_back(
+                QObject::connect(&m_process, &QProcess::errorOccurred, receiver, resume, Qt::QueuedConnection));
         } else {
-            connections->push_back(
-                QObject::connect(&m_process, &QProcess::finished, &m_process, resume, Qt::QueuedConnection));
+            connections.push_back(
+                QObject::connect(&m_process, &QProcess::finished, receiver, resume, Qt::QueuedConnection));
         }
+        connections.push_back(
+            QObject::connect(&m_process, &QObject::destroyed, receiver, resume, Qt::QueuedConnection));
     }
     void await_resume() const noexcept {}
 

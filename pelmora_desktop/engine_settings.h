@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QCoroTask>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <chrono>
+#include <functional>
 
 /// Where the engine finds its programs and how often it asks for the core's status. The defaults are the
 /// running client's own; tests point them at a folder of stand-in programs and a short period.
@@ -13,6 +17,9 @@ struct EngineSettings {
     QProcessEnvironment environment;
     /// The status timer's period.
     std::chrono::milliseconds statusPeriod{std::chrono::seconds(1)};
+    /// Creates the core's process and completes once it exists; empty means pelmora::startChild. Tests put a
+    /// slow start here to reach the moments between a core's creation and its start's next step.
+    std::function<QCoro::Task<void>(QProcess& process, QString program, QStringList arguments)> startCore;
 
     /// The folder of the running executable, this process's environment, one second.
     static EngineSettings forRunningApplication();

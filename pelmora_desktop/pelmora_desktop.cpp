@@ -30,17 +30,22 @@ void writeUtf8File(const QString& path, const QString& text) {
 }
 
 // A core that is being let go must still be reaped, so it is deleted only once it has ended.
-void releaseCore(std::unique_ptr<QProcess> core) {
+QProcess* releaseCore(std::unique_ptr<QProcess> core) {
     if (!core)
-        return;
+        return nullptr;
     pelmora::stopForwardingCoreOutput(*core);
     QProcess* process = core.release();
     if (process->state() == QProcess::NotRunning) {
         process->deleteLater();
-        return;
+        return nullptr;
     }
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     process->kill();
+    return process;
+}
+
+QString cancelledText() {
+    return QStringLiteral("the core's start was taken over by a later stop or start");
 }
 
 } // namespace
@@ -52,27 +57,79 @@ struct PelmoraDesktop::Callbacks {
 
 PelmoraDesktop::PelmoraDesktop(LogCallback logCallback, StatusCallback statusCallback, EngineSettings settings)
     : m_callbacks(std::make_shared<Callbacks>(Callbacks{std::move(logCallback), std::move(statusCallback)})),
-      m_proxyRuns(std::make_unique<pelmora::ProxyRuns>()), m_settings(std::move(settings)) {}
+      m_life(std::make_shared<Life>()), m_proxyRuns(std::make_unique<pelmora::ProxyRuns>()),
+      m_settings(std::move(settings)) {}
 
 PelmoraDesktop::~PelmoraDesktop() {
-    releaseCore(std::move(m_coreProcess));
+    // A start still under way resumes after this and finds its generation gone.
+    endGeneration();
+}
+
+bool PelmoraDesktop::isCurrent(const std::weak_ptr<Life>& life, std::uint64_t generation) {
+    const std::shared_ptr<Life> alive = life.lock();
+    return alive && alive->generation == generation;
+}
+
+EngineState PelmoraDesktop::state() const {
+    if (m_startingGeneration != 0)
+        return EngineState::starting;
+    if (m_coreProcess)
+        return EngineState::running;
+    if (m_endingCore && m_endingCore->state() != QProcess::NotRunning)
+        return EngineState::stopping;
+    return EngineState::idle;
+}
+
+void PelmoraDesktop::endGeneration() {
+    ++m_life->generation;
+    m_startingGeneration = 0;
+    if (m_startingCore) {
+        // Its start still owns it, and lets it go when it resumes.
+        m_startingCore->kill();
+        m_startingCore = nullptr;
+    }
+    _stopXRay();
+    if (m_statusTimer)
+        m_statusTimer->cancel();
 }
 
 QCoro::Task<void> PelmoraDesktop::startV2Ray(QString config) {
+    if (m_closed)
+        throw EngineStartCancelled("the engine is closed: the application is ending");
     m_connectionType = ConnectionType::systemProxy;
+    // One connection at a time: the newest document replaces the one running or starting, in order.
+    if (state() == EngineState::starting || state() == EngineState::running) {
+        auto stopping = stopV2Ray();
+        co_await std::move(stopping);
+    }
+    const std::uint64_t generation = ++m_life->generation;
+    const std::weak_ptr<Life> life = m_life;
+    m_startingGeneration = generation;
     const QString proxy = co_await _validateConfig();
-    co_await _runXRay(std::move(config));
+    if (!isCurrent(life, generation))
+        throw EngineStartCancelled(cancelledText().toStdString());
+    auto running = _runXRay(std::move(config), generation);
+    co_await std::move(running);
+    if (!isCurrent(life, generation))
+        throw EngineStartCancelled(cancelledText().toStdString());
+    m_startingGeneration = 0;
     zelvan::detached(_startStatusTimer());
     co_await setSystemProxy(proxy);
 }
 
 QCoro::Task<void> PelmoraDesktop::stopV2Ray() {
-    _stopXRay();
+    if (m_closed)
+        co_return;
+    endGeneration();
     const QString noProxy;
     co_await setSystemProxy(noProxy);
-    if (m_statusTimer)
-        m_statusTimer->cancel();
     m_callbacks->status(V2rayStatus::disconnected());
+}
+
+QCoro::Task<void> PelmoraDesktop::close() {
+    auto stopping = stopV2Ray();
+    co_await std::move(stopping);
+    m_closed = true;
 }
 
 QCoro::Task<int64_t> PelmoraDesktop::getServerDelay(QString link) {
@@ -107,44 +164,67 @@ QCoro::Task<QString> PelmoraDesktop::_validateConfig() {
     co_return coreProxy;
 }
 
-bool PelmoraDesktop::holdsRunningCore() const {
-    // A core ended from outside (taskkill at sign-out) must not block the next connection. A start still on
-    // its way to storing its core counts as a held core: a second one would be orphaned.
-    return m_coreStarting || (m_coreProcess && m_coreProcess->state() != QProcess::NotRunning);
+QCoro::Task<void> PelmoraDesktop::coreEnded() {
+    if (m_endingCore && m_endingCore->state() != QProcess::NotRunning)
+        co_await pelmora::childFinished(*m_endingCore);
 }
 
-QCoro::Task<void> PelmoraDesktop::_runXRay(QString config) {
-    if (holdsRunningCore())
-        co_return;
-    releaseCore(std::move(m_coreProcess));
-    m_coreStarting = true;
+QCoro::Task<void> PelmoraDesktop::_runXRay(QString config, std::uint64_t generation) {
+    const std::weak_ptr<Life> life = m_life;
+    const auto ensureCurrent = [&life, generation] {
+        if (!isCurrent(life, generation))
+            throw EngineStartCancelled(cancelledText().toStdString());
+    };
+    // The core that the last stop killed must have left the document's ports before the next one binds them.
+    co_await coreEnded();
+    ensureCurrent();
+    const QString folder = co_await _getXRayPath();
+    ensureCurrent();
+    const QString configPath = inApplicationFolder(folder, QStringLiteral("config.json"));
     try {
-        const QString folder = co_await _getXRayPath();
-        const QString configPath = inApplicationFolder(folder, QStringLiteral("config.json"));
         writeUtf8File(configPath, config);
-
-        auto core = std::make_unique<QProcess>();
-        core->setProcessEnvironment(m_settings.environment);
-        core->setStandardInputFile(QProcess::nullDevice());
-        pelmora::forwardCoreOutput(*core,
-                                   [callbacks = std::weak_ptr<Callbacks>(m_callbacks)](const QString& text) {
-                                       if (const auto alive = callbacks.lock())
-                                           alive->log(text);
-                                   });
-        const QStringList arguments = {QStringLiteral("run"), QStringLiteral("-c"), configPath,
-                                       QStringLiteral("--disable-color")};
-        const QString program = inApplicationFolder(folder, QStringLiteral("xray"));
-        co_await pelmora::startChild(*core, program, arguments);
-        m_coreProcess = std::move(core);
     } catch (...) {
-        m_coreStarting = false;
+        m_startingGeneration = 0;
         throw;
     }
-    m_coreStarting = false;
+
+    auto core = std::make_unique<QProcess>();
+    core->setProcessEnvironment(m_settings.environment);
+    core->setStandardInputFile(QProcess::nullDevice());
+    pelmora::forwardCoreOutput(*core, [callbacks = std::weak_ptr<Callbacks>(m_callbacks)](const QString& text) {
+        if (const auto alive = callbacks.lock())
+            alive->log(text);
+    });
+    const QStringList arguments = {QStringLiteral("run"), QStringLiteral("-c"), configPath,
+                                   QStringLiteral("--disable-color")};
+    const QString program = inApplicationFolder(folder, QStringLiteral("xray"));
+    // Whoever stops the engine meanwhile finds the core here and kills it; the core stays this start's own.
+    m_startingCore = core.get();
+    std::exception_ptr failure;
+    try {
+        auto starting = m_settings.startCore ? m_settings.startCore(*core, program, arguments)
+                                             : pelmora::startChild(*core, program, arguments);
+        co_await std::move(starting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!isCurrent(life, generation)) {
+        // The engine, if it still exists, belongs to whoever took over; this start only lets its core go.
+        releaseCore(std::move(core));
+        throw EngineStartCancelled(cancelledText().toStdString());
+    }
+    m_startingCore = nullptr;
+    if (failure) {
+        m_startingGeneration = 0;
+        releaseCore(std::move(core));
+        std::rethrow_exception(failure);
+    }
+    m_coreProcess = std::move(core);
 }
 
 void PelmoraDesktop::_stopXRay() {
-    releaseCore(std::move(m_coreProcess));
+    if (QProcess* ending = releaseCore(std::move(m_coreProcess)))
+        m_endingCore = ending;
 }
 
 QCoro::Task<QString> PelmoraDesktop::_getXRayPath() {

@@ -24,6 +24,8 @@ struct StatusPoller::Shared {
     Deliver deliver;
     StatusTotals totals;
     int64_t tickCount = 0;
+    /// Set by cancel: a run that ends afterwards would report a connection that was stopped.
+    bool cancelled = false;
 };
 
 StatusPoller::StatusPoller(QString readerPath, QProcessEnvironment environment, std::chrono::milliseconds period,
@@ -39,10 +41,13 @@ StatusPoller::StatusPoller(QString readerPath, QProcessEnvironment environment, 
     m_timer.start();
 }
 
-StatusPoller::~StatusPoller() = default;
+StatusPoller::~StatusPoller() {
+    cancel();
+}
 
 void StatusPoller::cancel() {
     m_timer.stop();
+    m_shared->cancelled = true;
 }
 
 void StatusPoller::onTimeout() {
@@ -55,6 +60,8 @@ void StatusPoller::onTimeout() {
 QCoro::Task<void> StatusPoller::runTick(std::shared_ptr<Shared> shared) {
     const QByteArray output =
         co_await runToEnd(shared->readerPath, readerArguments, shared->environment, KeptOutput::standardError);
+    if (shared->cancelled)
+        co_return;
     const StatusReading reading = parseStatusOutput(QString::fromUtf8(output));
     shared->deliver(shared->totals.apply(reading, shared->tickCount));
 }

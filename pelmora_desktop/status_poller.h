@@ -23,13 +23,13 @@ public:
     /// Starts ticking at once. `readerPath` is the reader program; children get `environment`.
     StatusPoller(QString readerPath, QProcessEnvironment environment, std::chrono::milliseconds period,
                  Deliver deliver);
-    /// Cancels the timer. Runs already in flight still deliver.
+    /// Cancels the timer.
     ~StatusPoller();
 
     StatusPoller(const StatusPoller&) = delete;
     StatusPoller& operator=(const StatusPoller&) = delete;
 
-    /// Stops further ticks; runs already in flight still deliver their samples.
+    /// Stops further ticks; runs already in flight deliver nothing, so the stop's own sample is the last.
     void cancel();
     bool isActive() const { return m_timer.isActive(); }
 

@@ -12,6 +12,7 @@
 #include "platform/notification_facility.h"
 #include "platform/process_exit.h"
 #include "platform/quick_window_manager.h"
+#include "platform/session_end.h"
 #include "platform/system_tray_icon.h"
 #include "providers/state_providers.h"
 #include "repositories/api_repository.h"
@@ -45,6 +46,7 @@ struct Client {
     SilentNotificationFacility notifications;
     QuickWindowManager windowManager;
     ApplicationExit processExit;
+    SessionEndWatcher sessionEnd;
     BackendRepository backend;
     std::unique_ptr<SystemTrayIcon> tray;
     std::unique_ptr<AppLifecycle> lifecycle;
@@ -93,6 +95,7 @@ QCoro::Task<void> startUp(Client& client) {
     client.tray = std::make_unique<SystemTrayIcon>(applicationIcon());
     client.lifecycle = std::make_unique<AppLifecycle>(&client.windowManager, client.tray.get(), client.frame.get(),
                                                       &client.processExit, client.providers->engineSettings());
+    client.lifecycle->setProviders(client.providers.get());
     services.settings = Pref::settings();
     services.backend = &client.backend;
     services.providers = client.providers.get();
@@ -139,6 +142,16 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(applicationIcon());
 
     Client client;
+    // The end of the user's session stops the connection and clears the proxy before the process goes; one
+    // that comes before the start-up has made the lifecycle has nothing to stop.
+    const auto endSession = [&client] {
+        if (client.lifecycle)
+            detached(client.lifecycle->endSession());
+        else
+            QCoreApplication::exit(0);
+    };
+    QObject::connect(&client.sessionEnd, &SessionEndWatcher::ending, &app, endSession);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, endSession);
     bool failed = false;
     [](Client& c, bool& failure) -> QCoro::Task<void> {
         try {
@@ -153,6 +166,9 @@ int main(int argc, char** argv) {
     if (failed)
         return 1;
     const int status = QApplication::exec();
+    // The screens go first, then the services they used. After the quit sequence nothing here starts a
+    // program: the screens' disposal is left to the sequence, and the engine is closed. Work still in flight
+    // finds its screen or its services gone when it resumes below.
     client.engine.reset();
     client.lifecycle.reset();
     client.providers.reset();

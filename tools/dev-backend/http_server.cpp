@@ -214,10 +214,16 @@ void HttpServer::answer(QTcpSocket* socket, const HttpResponse& response) {
         socket->write(head + "\r\n" + response.body);
         socket->disconnectFromHost();
     };
-    if (response.delay.count() > 0)
-        QTimer::singleShot(response.delay, socket, write);
+    auto afterDelay = [socket, write, delay = response.delay] {
+        if (delay.count() > 0)
+            QTimer::singleShot(delay, socket, write);
+        else
+            write();
+    };
+    if (response.hold && !response.hold->isReleased())
+        connect(response.hold.data(), &AnswerHold::released, socket, afterDelay, Qt::SingleShotConnection);
     else
-        write();
+        afterDelay();
 }
 
 } // namespace devbackend

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -29,6 +30,25 @@ struct HttpRequest {
     QByteArray query() const;
 };
 
+/// Holds answers back until it is released: a backend that answers late on command, for tests of what a
+/// client does while a request is still under way.
+class AnswerHold : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void release() {
+        m_released = true;
+        emit released();
+    }
+    bool isReleased() const { return m_released; }
+
+signals:
+    void released();
+
+private:
+    bool m_released = false;
+};
+
 struct HttpResponse {
     int status = 200;
     QByteArray contentType = "application/json; charset=utf-8";
@@ -37,6 +57,8 @@ struct HttpResponse {
     std::chrono::milliseconds delay{0};
     /// Close the connection without any answer, to play a transport failure.
     bool dropConnection = false;
+    /// When set, the answer is written only once the hold is released (and after `delay`).
+    QPointer<AnswerHold> hold = nullptr;
 };
 
 /// A small HTTP/1.1 server on 127.0.0.1: one request per connection, answered by a handler and closed.

@@ -1,6 +1,7 @@
 #include "app/app_context.h"
 
 #include "build_settings.h"
+#include "providers/state_providers.h"
 
 #include <stdexcept>
 
@@ -16,7 +17,12 @@ AppServices checked(AppServices services) {
 
 } // namespace
 
-AppContext::AppContext(AppServices services, QObject* parent) : QObject(parent), m_services(checked(services)) {}
+AppContext::AppContext(AppServices services, QObject* parent)
+    : QObject(parent), m_services(checked(services)), m_providers(m_services.providers) {}
+
+StateProviders* AppContext::providers() const {
+    return m_providers.data();
+}
 
 QString AppContext::ipServiceHttp() const {
     return m_services.ipServiceHttp.isEmpty() ? QString::fromUtf8(build_settings::kIpServiceHttp)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -57,7 +58,8 @@ public:
 
     Settings& settings() const { return *m_services.settings; }
     BackendRepository* backend() const { return m_services.backend; }
-    StateProviders* providers() const { return m_services.providers; }
+    /// Null once the providers are gone: work that resumes after the application's end sees that.
+    StateProviders* providers() const;
     Clock* clock() const { return m_services.clock; }
     DeviceIdentifier* deviceIdentifier() const { return m_services.deviceIdentifier; }
     UrlOpener* urlOpener() const { return m_services.urlOpener; }
@@ -72,6 +74,7 @@ public:
 
 private:
     AppServices m_services;
+    QPointer<StateProviders> m_providers;
 };
 
 } // namespace zelvan

@@ -6,6 +6,7 @@
 #include "helpers/xray_killer.h"
 #include "pelmora_desktop.h"
 #include "platform/process_exit.h"
+#include "providers/state_providers.h"
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
@@ -13,6 +14,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcLifecycle, "zelvan.lifecycle")
 
@@ -27,9 +30,9 @@ QCoro::Task<void> sleep(std::chrono::milliseconds span) {
     co_await timer;
 }
 
-QCoro::Task<void> both(QCoro::Task<void> first, QCoro::Task<void> second) {
-    co_await std::move(first);
-    co_await std::move(second);
+QCoro::Task<void> allOf(std::vector<QCoro::Task<void>> tasks) {
+    for (QCoro::Task<void>& task : tasks)
+        co_await std::move(task);
 }
 
 } // namespace
@@ -40,6 +43,10 @@ AppLifecycle::AppLifecycle(WindowManager* windowManager, TrayIcon* tray, FrameCo
       m_engineSettings(engineSettings),
       m_exitEngine(std::make_unique<PelmoraDesktop>([](const QString&) {}, [](const V2rayStatus&) {},
                                                     std::move(engineSettings))) {}
+
+void AppLifecycle::setProviders(StateProviders* providers) {
+    m_providers = providers;
+}
 
 AppLifecycle::~AppLifecycle() {
     if (!m_listening)
@@ -127,24 +134,46 @@ QCoro::Task<void> AppLifecycle::killXray() {
 }
 
 QCoro::Task<void> AppLifecycle::quit() {
+    return endRun(m_timings.step);
+}
+
+QCoro::Task<void> AppLifecycle::endSession() {
+    return endRun(std::chrono::milliseconds(0));
+}
+
+QCoro::Task<void> AppLifecycle::endRun(std::chrono::milliseconds step) {
+    if (std::exchange(m_quitStarted, true))
+        co_return;
     QPointer<AppLifecycle> self(this);
     QElapsedTimer started;
     started.start();
+    // Everything the sequence starts must finish before the process ends: a clear sequence cut off half-way
+    // leaves the machine's proxy pointing at a core that no longer runs.
+    std::vector<QCoro::Task<void>> finishing;
+    // The client's own connection first: a core still starting would otherwise outlive the quit, and its
+    // start would set the proxy after the clearing below. Closed, the engine starts nothing any more.
+    if (PelmoraDesktop* engine = m_providers ? m_providers->existingEngine() : nullptr) {
+        auto closing = engine->close();
+        co_await std::move(closing);
+        if (!self)
+            co_return;
+        finishing.push_back(engine->proxyCommandsSettled());
+    }
     detached(m_exitEngine->stopV2Ray());
-    auto firstStep = sleep(m_timings.step);
+    auto firstStep = sleep(step);
     co_await std::move(firstStep);
     if (!self)
         co_return;
-    // Everything the sequence started must finish before the process ends: a clear sequence cut off
-    // half-way leaves the machine's proxy pointing at a core that no longer runs.
-    auto finishing = both(killXray(), m_exitEngine->proxyCommandsSettled());
-    auto secondStep = sleep(m_timings.step);
+    finishing.push_back(killXray());
+    finishing.push_back(m_exitEngine->proxyCommandsSettled());
+    auto all = allOf(std::move(finishing));
+    auto secondStep = sleep(step);
     co_await std::move(secondStep);
     if (!self)
         co_return;
     const auto left =
         std::max(std::chrono::milliseconds(0), m_timings.limit - std::chrono::milliseconds(started.elapsed()));
-    auto waiting = waitAtMost(std::move(finishing), left);
+    auto waiting = waitAtMost(std::move(all), left);
     const bool finished = co_await std::move(waiting);
     if (!self)
         co_return;

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <memory>
@@ -16,6 +17,7 @@ namespace zelvan {
 
 class FrameController;
 class ProcessExit;
+class StateProviders;
 
 /// The application's lifecycle: the window's title and close button, the tray menu, and the quit
 /// sequence. It lives as long as the application; the first home screen switches it on, and from then on
@@ -41,6 +43,8 @@ public:
     ~AppLifecycle() override;
 
     void setTimings(Timings timings) { m_timings = timings; }
+    /// The providers whose engine the quit sequence stops first; main sets them, tests may leave them out.
+    void setProviders(StateProviders* providers);
 
     /// Turns close interception on, sets the title "Zelvan" and the tray menu, each after the other.
     QCoro::Task<void> init();
@@ -50,10 +54,18 @@ public:
     /// The three items of the tray menu, in order.
     static QList<TrayMenuItem> trayMenu();
 
-    /// The quit sequence: clears the system proxy through the exit-only engine, waits a step, ends the core
-    /// and clears the proxy again (killXray), waits a step, then waits until both have finished (at most
-    /// `limit` from the start) and ends the process with exit code 0.
+    /// The quit sequence: stops the client's own connection (a core still starting included) and closes its
+    /// engine, then clears the system proxy through the exit-only engine, waits a step, ends the core and
+    /// clears the proxy again (killXray), waits a step, then waits until all of that has finished (at most
+    /// `limit` from the start) and ends the process with exit code 0. It runs once; a second request while
+    /// it runs does nothing.
     QCoro::Task<void> quit();
+    /// The same without the two waiting steps, for the end of the user's session (log-off, shutdown, a
+    /// termination signal): the machine must not be left pointing at a proxy that is about to vanish.
+    QCoro::Task<void> endSession();
+    /// Whether the quit sequence has begun. The process ends without the screens' disposal then, so what
+    /// would run at their end is left to the sequence.
+    bool quitStarted() const { return m_quitStarted; }
 
     bool closeDialogShown() const { return m_closeDialogShown; }
     /// The close dialog's answer: "بله" (true) runs the quit sequence, "خیر" (false) closes the dialog.
@@ -72,6 +84,7 @@ signals:
 private:
     QCoro::Task<void> closeRequested();
     QCoro::Task<void> killXray();
+    QCoro::Task<void> endRun(std::chrono::milliseconds step);
 
     WindowManager* m_windowManager;
     TrayIcon* m_tray;
@@ -80,7 +93,9 @@ private:
     EngineSettings m_engineSettings;
     /// Never starts a core: its stop only clears the system proxy.
     std::unique_ptr<PelmoraDesktop> m_exitEngine;
+    QPointer<StateProviders> m_providers;
     Timings m_timings;
+    bool m_quitStarted = false;
     bool m_listening = false;
     bool m_closeDialogShown = false;
 };

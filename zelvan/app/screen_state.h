@@ -50,6 +50,10 @@ class ScreenState : public QObject {
 public:
     explicit ScreenState(QObject* parent = nullptr);
     explicit ScreenState(AppContext* context, QObject* parent = nullptr);
+    /// Removes the loading overlay when this screen showed it and never removed it: a screen that goes
+    /// while its overlay is up (its coroutines return early once it has gone) must not leave the window
+    /// under a modal spinner.
+    ~ScreenState() override;
 
     AppContext* context() const { return m_context; }
     /// Sets the context once; later calls with another context are ignored, so a rebinding in QML
@@ -78,7 +82,10 @@ protected:
     virtual void contextReady() {}
 
 private:
+    void trackLoadingOverlay();
+
     AppContext* m_context = nullptr;
+    bool m_showsLoadingOverlay = false;
 };
 
 } // namespace zelvan

@@ -11,7 +11,9 @@ StateProviders::StateProviders(EngineSettings engineSettings, QObject* parent)
     : QObject(parent), m_engineSettings(std::move(engineSettings)), m_status(V2rayStatus::disconnected()) {}
 
 StateProviders::~StateProviders() {
-    if (m_engine)
+    // After the quit sequence the engine is closed and idle: the process is ending, and nothing may start
+    // another clearing command that would be cut off half-way.
+    if (m_engine && m_engine->state() != EngineState::idle)
         detached(m_engine->stopV2Ray());
 }
 

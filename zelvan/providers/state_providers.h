@@ -42,11 +42,13 @@ public:
 
     explicit StateProviders(EngineSettings engineSettings = EngineSettings::forRunningApplication(),
                             QObject* parent = nullptr);
-    /// Stops the engine (without waiting) when it was ever made.
+    /// Stops the engine (without waiting) when it still has a connection to stop.
     ~StateProviders() override;
 
     /// The engine object, made at the first call with the log and status callbacks below.
     PelmoraDesktop& v2ray();
+    /// The engine when it has been made, else null.
+    PelmoraDesktop* existingEngine() const { return m_engine.get(); }
 
     /// The latest status sample; the disconnected sample until the engine reports one.
     const V2rayStatus& status() const { return m_status; }

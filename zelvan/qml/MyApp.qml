@@ -27,7 +27,9 @@ ApplicationWindow {
             return
         }
         const properties = { context: window.context }
-        const screen = replacing && stack.depth > 0 ? stack.replace(component, properties)
+        // A replacement takes the whole stack: a home screen left under the server list or the news would
+        // live on with its timers and listeners, and the next sign-in would make a second one.
+        const screen = replacing && stack.depth > 0 ? stack.replace(null, component, properties)
                                                     : stack.push(component, properties)
         if (screen && screen.state !== undefined)
             window.frame.attach(screen.state)

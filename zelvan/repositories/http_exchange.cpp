@@ -1,5 +1,7 @@
 #include "repositories/http_exchange.h"
 
+#include "repositories/http_answer.h"
+
 #include <QNetworkProxy>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -18,7 +20,14 @@ HttpExchange::HttpExchange(bool tls, QObject* parent)
         connect(static_cast<QSslSocket*>(m_socket), &QSslSocket::encrypted, this, sendRequest);
     else
         connect(m_socket, &QTcpSocket::connected, this, sendRequest);
-    connect(m_socket, &QTcpSocket::readyRead, this, [this] { m_received += m_socket->readAll(); });
+    connect(m_socket, &QTcpSocket::readyRead, this, [this] {
+        m_received += m_socket->readAll();
+        // A peer that never stops sending, or never closes after a whole answer, cannot hold the exchange.
+        if (m_received.size() > kMaxAnswerBytes)
+            giveUp(QStringLiteral("the answer is larger than %1 bytes").arg(kMaxAnswerBytes));
+        else if (isWholeHttpAnswer(m_received))
+            endWithAnswer();
+    });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
         m_received += m_socket->readAll();
         finish(QString());
@@ -40,6 +49,12 @@ void HttpExchange::start(const QString& host, quint16 port, QByteArray request) 
         static_cast<QSslSocket*>(m_socket)->connectToHostEncrypted(host, port);
     else
         m_socket->connectToHost(host, port);
+}
+
+void HttpExchange::endWithAnswer() {
+    m_socket->disconnect(this);
+    m_socket->abort();
+    finish(QString());
 }
 
 void HttpExchange::giveUp(const QString& reason) {

@@ -8,7 +8,8 @@ class QTcpSocket;
 
 namespace zelvan {
 
-/// One request written to a fresh socket and everything read back until the server closes it.
+/// One request written to a fresh socket and the answer read back: until it is whole by its own framing, or
+/// the server closes the connection. An answer that grows past kMaxAnswerBytes ends it as a failure.
 class HttpExchange : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +29,7 @@ signals:
     void done();
 
 private:
+    void endWithAnswer();
     void finish(const QString& error);
 
     QTcpSocket* m_socket;

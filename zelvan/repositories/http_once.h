@@ -1,5 +1,7 @@
 #pragma once
 
+#include "repositories/http_answer.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QUrl>
@@ -8,12 +10,8 @@
 
 namespace zelvan {
 
-struct HttpAnswer {
-    int status = 0;
-    /// The Content-Type header as sent, or empty.
-    QByteArray contentType;
-    QByteArray body;
-};
+/// How long a request may take when its caller names no limit of its own.
+inline constexpr std::chrono::milliseconds kDefaultRequestLimit{15000};
 
 /// The one HTTP client of the application: one request over a connection of its own, sent exactly once,
 /// never through a proxy (the lookups of the machine's own address must go directly).
@@ -24,18 +22,15 @@ struct HttpAnswer {
 /// Content-Type it sends only what HTTP itself needs: Host, Content-Length and "Connection: close".
 /// Plain HTTP and HTTPS. Redirects are not followed.
 ///
-/// Raises BackendTransportError when no complete answer arrives. With a `limit`, an exchange still going
-/// on when it passes is closed and raises BackendTimeoutError; without one, it waits as long as the
-/// connection stays open.
+/// The answer ends where its own framing says (Content-Length, the last chunk) or where the server closes
+/// the connection, whichever comes first. Raises BackendTransportError when no complete answer arrives or
+/// when it grows past kMaxAnswerBytes. An exchange still going on when `limit` (kDefaultRequestLimit when
+/// none is given) has passed is closed and raises BackendTimeoutError.
 QCoro::Task<HttpAnswer> postOnce(QUrl url, QByteArray contentType, QByteArray body,
                                  std::optional<std::chrono::milliseconds> limit = std::nullopt);
 
 /// One HTTP/1.1 GET in the same way, with no header of the client's own beyond Host and
 /// "Connection: close".
-QCoro::Task<HttpAnswer> getOnce(QUrl url);
-
-/// Reads a whole HTTP/1.1 answer (status line, headers, body by Content-Length, chunks or up to the
-/// end); raises BackendTransportError when it is incomplete or malformed.
-HttpAnswer parseHttpAnswer(const QByteArray& raw);
+QCoro::Task<HttpAnswer> getOnce(QUrl url, std::optional<std::chrono::milliseconds> limit = std::nullopt);
 
 } // namespace zelvan

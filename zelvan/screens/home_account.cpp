@@ -97,16 +97,14 @@ void HomeAccount::setPlanLine(const QString& plan) {
 }
 
 QCoro::Task<void> HomeAccount::checkAccount() {
-    QPointer<HomeAccount> self(this);
     Settings& settings = m_context.settings();
-    const QString username = settings.text(keys::username);
+    const SessionKey session = settings.sessionKey();
     try {
-        const auto answer = co_await backendOf(m_context).data(username, settings.text(keys::password));
+        const auto answer = co_await backendOf(m_context).data(session.username, settings.text(keys::password));
         if (!answer)
             co_return;
-        // A sign-out or a removed account while the request ran must stay signed out: an answer for
-        // an account that is no longer the signed-in one is dropped.
-        if (!settings.flag(keys::isLogin) || settings.text(keys::username) != username) {
+        // A sign-out, or another sign-in, while the request ran: the answer is not this account's any more.
+        if (!settings.flag(keys::isLogin) || settings.sessionKey() != session) {
             qCInfo(lcAccount) << "account refresh answered after the account was signed out";
             co_return;
         }
@@ -131,9 +129,15 @@ QCoro::Task<void> HomeAccount::_checkAccount() {
     QPointer<HomeAccount> self(this);
     AppContext& context = m_context;
     Settings& settings = context.settings();
-    const auto answer = co_await backendOf(m_context).deleteCheck(settings.text(keys::username));
+    const SessionKey session = settings.sessionKey();
+    const auto answer = co_await backendOf(m_context).deleteCheck(session.username);
     if (!answer || !answer->resultIs("false"))
         co_return;
+    // A late answer about an account that has since signed out must not sign out the next one.
+    if (settings.sessionKey() != session) {
+        qCInfo(lcAccount) << "deletion check answered after the account was signed out";
+        co_return;
+    }
     // The account is gone even when the screen has gone meanwhile.
     forgetAccount(settings, LoginFlag::clear);
     stopEngine(context);
@@ -174,16 +178,31 @@ QCoro::Task<void> HomeAccount::notification() {
 }
 
 QCoro::Task<void> HomeAccount::logout() {
+    // One sign-out at a time: a second "بله" while the first request runs must not sign out twice.
+    if (m_signingOut)
+        co_return;
+    m_signingOut = true;
     QPointer<HomeAccount> self(this);
     Settings& settings = m_context.settings();
-    const auto answer = co_await backendOf(m_context).logout(m_accountUsername, m_accountPassword);
-    if (!answer) {
+    const SessionKey session = settings.sessionKey();
+    std::optional<BackendAnswer> answer;
+    try {
+        auto asking = backendOf(m_context).logout(m_accountUsername, m_accountPassword);
+        answer = co_await std::move(asking);
+    } catch (...) {
         if (self)
-            emit self->toastRequested(ToastStyle::error, QStringLiteral("خطا در برقراری ارتباط با سرور."));
+            self->m_signingOut = false;
+        throw;
+    }
+    if (!self)
+        co_return;
+    m_signingOut = false;
+    if (!answer) {
+        emit toastRequested(ToastStyle::error, QStringLiteral("خطا در برقراری ارتباط با سرور."));
         co_return;
     }
-    // A second press of "بله" may answer after the first one has taken the screen away.
-    if (!self || !answer->resultIs("true"))
+    // The account may have been signed out meanwhile (its deletion noticed): nothing is left to sign out.
+    if (!answer->resultIs("true") || settings.sessionKey() != session)
         co_return;
     detached(m_connection.killXray());
     detached(V2rayManager::i().vpnChannel().stopV2Ray());

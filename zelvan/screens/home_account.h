@@ -114,6 +114,7 @@ private:
     bool m_updateRequired = false;
     bool m_showUpdateOffer = false;
     int m_newsCount = 0;
+    bool m_signingOut = false;
 };
 
 } // namespace zelvan

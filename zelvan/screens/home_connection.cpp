@@ -14,6 +14,7 @@
 #include "store/settings.h"
 #include "store/vpn_class.h"
 
+#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QDebug>
 #include <QPointer>
@@ -229,11 +230,20 @@ QCoro::Task<void> HomeConnection::connectedWindows(VPNClass server) {
         qDebug().noquote() << "connection document not built:" << error.what();
         co_return;
     }
-    m_connectedSinceForcedStop = true;
     QPointer<HomeConnection> alive(this);
+    if (m_clearingStaleConnection) {
+        // Its taskkill and clearing would otherwise end this core and clear its proxy.
+        co_await qCoro(this, &HomeConnection::staleConnectionCleared);
+        if (!alive)
+            co_return;
+    }
+    m_connectedSinceForcedStop = true;
     bool started = true;
     try {
         co_await providers->v2ray().startV2Ray(document);
+    } catch (const EngineStartCancelled&) {
+        // A stop or another start took over while this one was under way; it owns the flag and the toasts.
+        co_return;
     } catch (const std::exception& error) {
         qDebug().noquote() << "core not started:" << error.what();
         started = false;
@@ -295,15 +305,35 @@ QCoro::Task<void> HomeConnection::disconnectWindows() {
         emit loadingOverlayRequested(false);
 }
 
+EngineSettings HomeConnection::childSettings() const {
+    return m_context.providers() ? m_context.providers()->engineSettings()
+                                 : EngineSettings::forRunningApplication();
+}
+
+void HomeConnection::clearStaleConnection() {
+    if (!m_context.settings().flag(keys::isConnectWin))
+        return;
+    m_clearingStaleConnection = true;
+    detached([](QPointer<HomeConnection> self, EngineSettings engine) -> QCoro::Task<void> {
+        auto clearing = endCoreAndClearProxy(std::move(engine));
+        co_await std::move(clearing);
+        // Only now: cut off before this point, the flag still tells the next start to clear up. A screen
+        // that has gone meanwhile cleared the flag at its end.
+        if (!self)
+            co_return;
+        self->m_context.settings().set(keys::isConnectWin, false);
+        self->m_clearingStaleConnection = false;
+        emit self->staleConnectionCleared();
+    }(QPointer<HomeConnection>(this), childSettings()));
+}
+
 void HomeConnection::cancelUsageTimer() {
     m_usageTimer.reset();
 }
 
 QCoro::Task<void> HomeConnection::killXray() {
     cancelUsageTimer();
-    const EngineSettings settings =
-        m_context.providers() ? m_context.providers()->engineSettings() : EngineSettings::forRunningApplication();
-    return endCoreAndClearProxy(settings);
+    return endCoreAndClearProxy(childSettings());
 }
 
 void HomeConnection::accountNotif() {

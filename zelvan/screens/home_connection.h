@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/toast_style.h"
+#include "engine_settings.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -84,6 +85,11 @@ public:
     /// Windows proxy; completes after the last clearing command.
     QCoro::Task<void> killXray();
 
+    /// When the stored connected flag is on but no core runs (the client crashed or was killed while
+    /// connected), ends any core left behind and clears the Windows proxy, then clears the flag. A connect
+    /// made meanwhile waits for it.
+    void clearStaleConnection();
+
     /// Whether a usage timer runs (at most one does).
     bool usageTimerRunning() const { return m_usageTimer != nullptr; }
     void cancelUsageTimer();
@@ -108,12 +114,15 @@ signals:
     void pushRequested(const QString& screenName);
     /// The bottom sheet should move to its collapsed position.
     void collapseSheetRequested();
+    void staleConnectionCleared();
 
 private:
     /// Measures `link` under the loading overlay and stores the halved delay as the last one; false when
     /// the tester could not be started (the delay stays as it was).
     QCoro::Task<bool> measureLastPing(QString link, QString logLabel);
     void startUsageTimer();
+    /// Where the client's own child processes (taskkill, the clearing commands) are found.
+    EngineSettings childSettings() const;
 
     AppContext& m_context;
     HomePublicIp& m_publicIp;
@@ -125,6 +134,7 @@ private:
     bool m_forcedStopMade = false;
     bool m_connectedSinceForcedStop = false;
     bool m_stopping = false;
+    bool m_clearingStaleConnection = false;
 };
 
 } // namespace zelvan

@@ -30,14 +30,14 @@ AppLifecycle* HomeState::lifecycle() const {
 
 void HomeState::makeParts() {
     AppContext& services = *context();
-    // A quit while connected keeps the connected flag; with no core running the screen must not open
-    // with the connected look.
-    StateProviders* providers = services.providers();
-    if (!providers || providers->status().state() != ConnectionState::connected)
-        services.settings().set(keys::isConnectWin, false);
     m_publicIp = new HomePublicIp(services, this);
     m_traffic = new HomeTraffic(services, this);
     m_connection = new HomeConnection(services, *m_publicIp, *m_traffic, this);
+    // A connected flag with no core running is what a crash, a kill or a power cut while connected leaves
+    // behind: the machine's proxy still points at a core that is gone. The screen clears that up first.
+    StateProviders* providers = services.providers();
+    if (!providers || providers->status().state() != ConnectionState::connected)
+        m_connection->clearStaleConnection();
     connect(m_connection, &HomeConnection::toastRequested, this, &ScreenState::toastRequested);
     connect(m_connection, &HomeConnection::loadingOverlayRequested, this, &ScreenState::loadingOverlayRequested);
     connect(m_connection, &HomeConnection::pushRequested, this, &ScreenState::pushRequested);
@@ -77,6 +77,10 @@ void HomeState::dispose() {
     if (!m_started || m_disposed)
         return;
     m_disposed = true;
+    // The quit ends the process without the screen's disposal: its own sequence stops and clears, and
+    // commands started now would be cut off as the process ends.
+    if (AppLifecycle* life = lifecycle(); life && life->quitStarted())
+        return;
     // The lifecycle keeps listening at the application's level, so that the close button and the tray's
     // quit item still end the client properly while no home screen exists.
     detached(m_publicIp->getisp());

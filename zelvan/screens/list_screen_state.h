@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QVariantList>
+#include <cstdint>
 #include <optional>
 
 namespace zelvan {
@@ -26,8 +27,8 @@ public:
     QString apiStatusText() const { return zelvan::apiStatusText(m_apiStatus); }
     QVariantList items() const { return m_items; }
 
-    /// Loads the list; `refresh` is the pull-to-refresh of a shown list. Loads may overlap: the last to
-    /// finish decides what the screen shows.
+    /// Loads the list; `refresh` is the pull-to-refresh of a shown list. Loads may overlap: the newest one
+    /// decides what the screen shows, and older ones that end later are dropped.
     Q_INVOKABLE void getNews(bool refresh = false);
     QCoro::Task<void> load(bool refresh);
 
@@ -45,6 +46,7 @@ private:
 
     ApiStatus m_apiStatus = ApiStatus::loading;
     QVariantList m_items;
+    std::uint64_t m_newestRequest = 0;
 };
 
 /// The news screen: title, text, date and whether the item is marked red.

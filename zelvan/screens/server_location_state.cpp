@@ -42,6 +42,12 @@ int milliseconds(std::chrono::milliseconds span) {
     return static_cast<int>(span.count());
 }
 
+// The flags outlive a screen but not the application: a run that resumes after the providers have gone
+// (at the application's end) finds nothing to write.
+ServerListFlags* flagsOf(const QPointer<StateProviders>& providers) {
+    return providers ? &providers->serverListFlags() : nullptr;
+}
+
 } // namespace
 
 ServerLocationState::ServerLocationState(QObject* parent) : ScreenState(parent) {}
@@ -49,9 +55,8 @@ ServerLocationState::ServerLocationState(QObject* parent) : ScreenState(parent) 
 ServerLocationState::ServerLocationState(AppContext* context, QObject* parent) : ScreenState(context, parent) {}
 
 ServerLocationState::~ServerLocationState() {
-    if (!context())
+    if (!context() || !context()->providers())
         return;
-    emit loadingOverlayRequested(false);
     flags().autoSelectActive = false;
     // The runs notice the closing only once their current test is over; by then nothing of this screen is
     // left to tell the user, so they are told now.
@@ -143,7 +148,7 @@ void ServerLocationState::refresh() {
 
 QCoro::Task<void> ServerLocationState::getWServers() {
     QPointer<ServerLocationState> self(this);
-    ServerListFlags& shared = flags();
+    const QPointer<StateProviders> providers(context()->providers());
     m_listReady = false;
     Settings& settings = context()->settings();
     const QString baseUrl = context()->backend()->baseUrl();
@@ -175,7 +180,8 @@ QCoro::Task<void> ServerLocationState::getWServers() {
                 m_servers.replaceAll({});
             throw;
         }
-        shared.serversLoadedOnce = true;
+        if (ServerListFlags* shared = flagsOf(providers))
+            shared->serversLoadedOnce = true;
         if (!self)
             co_return;
         m_servers.replaceAll(std::move(rows));
@@ -188,7 +194,8 @@ QCoro::Task<void> ServerLocationState::getWServers() {
     if (!blocked)
         co_return;
     qCInfo(lcServerList).noquote() << fromUtf8(*word);
-    shared.serversLoadedOnce = false;
+    if (ServerListFlags* shared = flagsOf(providers))
+        shared->serversLoadedOnce = false;
     if (!self)
         co_return;
     m_servers.append(blockedRows(*blocked, baseUrl));
@@ -288,16 +295,15 @@ void ServerLocationState::startSpeedTest() {
 
 QCoro::Task<void> ServerLocationState::getServerPing() {
     QPointer<ServerLocationState> self(this);
-    ServerListFlags& shared = flags();
-    PelmoraDesktop& tester = engine();
+    const QPointer<StateProviders> providers(context()->providers());
     const std::chrono::milliseconds limit = m_timings.delayLimit;
-    shared.speedTestIdle = false;
+    flags().speedTestIdle = false;
     ++m_speedTestRuns;
     redraw();
     for (int position = 0; position < m_servers.count(); ++position) {
         const ServerRow row = m_servers.rowAt(position);
         try {
-            auto test = listDelayTest(tester, row.record, limit);
+            auto test = listDelayTest(engine(), row.record, limit);
             const std::int64_t ping = co_await std::move(test);
             qCInfo(lcServerList).noquote() << "ping" << fromUtf8(row.record.name) << "-" << ping << "try";
             if (self)
@@ -308,13 +314,14 @@ QCoro::Task<void> ServerLocationState::getServerPing() {
                 << "speed test of" << fromUtf8(row.record.name) << ":" << error.what();
         }
         if (!self) {
-            shared.speedTestIdle = true;
+            if (ServerListFlags* shared = flagsOf(providers))
+                shared->speedTestIdle = true;
             co_return;
         }
     }
     --m_speedTestRuns;
     m_servers.sortByDelay();
-    shared.speedTestIdle = true;
+    flags().speedTestIdle = true;
     redraw();
 }
 
@@ -326,11 +333,9 @@ void ServerLocationState::startAutoSelect() {
 
 QCoro::Task<void> ServerLocationState::getAutoServerPing() {
     QPointer<ServerLocationState> self(this);
-    ServerListFlags& shared = flags();
-    StateProviders* providers = context()->providers();
-    PelmoraDesktop& tester = engine();
+    const QPointer<StateProviders> providers(context()->providers());
     const std::chrono::milliseconds limit = m_timings.delayLimit;
-    shared.autoSelectActive = true;
+    flags().autoSelectActive = true;
     ++m_autoSelectRuns;
     for (int position = 0; position < m_servers.count(); ++position) {
         const ServerRow row = m_servers.rowAt(position);
@@ -338,7 +343,7 @@ QCoro::Task<void> ServerLocationState::getAutoServerPing() {
         try {
             checkShareLink(fromUtf8(row.record.link));
             if (fromUtf8(row.record.oprator) == storedOperator()) {
-                auto test = listDelayTest(tester, row.record, limit);
+                auto test = listDelayTest(engine(), row.record, limit);
                 ping = co_await std::move(test);
             }
         } catch (const std::exception& error) {
@@ -349,7 +354,8 @@ QCoro::Task<void> ServerLocationState::getAutoServerPing() {
             ping = -1;
         }
         if (!self) {
-            shared.autoSelectActive = false;
+            if (ServerListFlags* shared = flagsOf(providers))
+                shared->autoSelectActive = false;
             co_return;
         }
         if (ping) {
@@ -369,7 +375,7 @@ QCoro::Task<void> ServerLocationState::getAutoServerPing() {
             break;
         }
     }
-    if (!shared.autoSelectActive) {
+    if (!flags().autoSelectActive) {
         emit overlayToastRequested(kAutoSelectCancelledToast, 2000);
         m_autoSelecting = false;
         redraw();
@@ -413,13 +419,17 @@ QCoro::Task<void> ServerLocationState::connectServer(VPNClass row) {
     }
 
     try {
-        // The engine starts nothing while it holds a core, which would leave the traffic on the old server.
-        if (core.holdsRunningCore()) {
-            auto stop = core.stopV2Ray();
-            co_await std::move(stop);
-        }
+        // The engine replaces a connection that runs or starts with this one.
         auto startCore = core.startV2Ray(document);
         co_await std::move(startCore);
+    } catch (const EngineStartCancelled&) {
+        // A later stop or start took over: it owns the connection, the flag and what the user is told.
+        if (self) {
+            emit loadingOverlayRequested(false);
+            m_autoSelecting = false;
+            redraw();
+        }
+        co_return;
     } catch (const std::exception& error) {
         qCWarning(lcServerList) << "the core did not start:" << error.what();
         settings.set(keys::isConnectWin, false);

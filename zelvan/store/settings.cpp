@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 namespace zelvan {
 
@@ -66,6 +67,8 @@ QString Settings::text(TextKey key) const {
 }
 
 void Settings::set(TextKey key, const QString& value) {
+    if (std::string_view(key.name) == std::string_view(keys::username.name) && value != text(key))
+        ++m_accountChanges;
     if (!isPassword(key)) {
         detached(writeValue(key.name, value.toStdString()));
         return;
@@ -83,6 +86,10 @@ void Settings::set(TextKey key, const QString& value) {
         return;
     }
     detached(writeValue(key.name, sealed.toStdString()));
+}
+
+SessionKey Settings::sessionKey() const {
+    return SessionKey{text(keys::username), m_accountChanges};
 }
 
 bool Settings::flag(FlagKey key) const {

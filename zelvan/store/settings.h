@@ -30,6 +30,16 @@ struct StoreLocations {
     QString keyFolder;
 };
 
+/// Who is signed in, and since when. Work that acts on the signed-in account takes the key before it waits
+/// and acts only when it still matches afterwards: a sign-out and a new sign-in (even of the same user)
+/// in between make it differ, since signing out always empties the stored user name.
+struct SessionKey {
+    QString username;
+    std::uint64_t accountChanges = 0;
+
+    bool operator==(const SessionKey&) const = default;
+};
+
 /// Everything the client remembers from one run to the next, read and written through typed keys
 /// (settings_keys.h): the named keys in box "data" and the chosen server in box "vpnClassBox".
 ///
@@ -51,6 +61,9 @@ public:
     void set(TextKey key, const QString& value);
     bool flag(FlagKey key) const;
     void set(FlagKey key, bool value);
+
+    /// The signed-in account's key: the stored user name and how often the stored user name has changed.
+    SessionKey sessionKey() const;
     /// The same write, for the one caller that waits until the value has reached the file.
     QCoro::Task<void> write(FlagKey key, bool value);
 
@@ -77,6 +90,7 @@ private:
     std::unique_ptr<store::Box> m_vpnClassBox;
     std::unique_ptr<platform::DataProtection> m_protection;
     std::uint64_t m_lastServerSave = 0;
+    std::uint64_t m_accountChanges = 0;
 };
 
 } // namespace zelvan

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "child_process.h"
 #include "fake_programs.h"
 #include "pelmora_desktop.h"
 
@@ -7,9 +8,11 @@
 #include <QString>
 #include <cctype>
 #include <chrono>
+#include <coroutine>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// Failure messages show a sample by its text form.
@@ -68,6 +71,56 @@ inline std::unique_ptr<PelmoraDesktop> makeEngine(const testsupport::FakeProgram
                                                 received.statusAddresses.push_back(&status);
                                             },
                                             settingsFor(fakes, statusPeriod));
+}
+
+/// Holds every core start at the moment right after its process was created, until the test opens it: the
+/// window in which a stop, a second start or the engine's end may come while a core is still starting.
+class StartGate {
+public:
+    /// How many starts are waiting at the gate now.
+    int waiting() const { return static_cast<int>(m_waiters.size()); }
+    /// Lets every waiting start go on, and every later one pass.
+    void open() {
+        m_open = true;
+        for (std::coroutine_handle<> waiter : std::exchange(m_waiters, {}))
+            waiter.resume();
+    }
+
+    auto passage() {
+        struct Passage {
+            StartGate& gate;
+            bool await_ready() const noexcept { return gate.m_open; }
+            void await_suspend(std::coroutine_handle<> waiter) { gate.m_waiters.push_back(waiter); }
+            void await_resume() const noexcept {}
+        };
+        return Passage{*this};
+    }
+
+private:
+    bool m_open = false;
+    std::vector<std::coroutine_handle<>> m_waiters;
+};
+
+inline QCoro::Task<void> gatedStart(std::shared_ptr<StartGate> gate, QProcess& process, QString program,
+                                    QStringList arguments) {
+    auto starting = pelmora::startChild(process, std::move(program), std::move(arguments));
+    co_await std::move(starting);
+    co_await gate->passage();
+}
+
+/// An engine whose core starts wait at `gate`.
+inline std::unique_ptr<PelmoraDesktop> makeGatedEngine(const testsupport::FakePrograms& fakes, Received& received,
+                                                       std::shared_ptr<StartGate> gate) {
+    EngineSettings settings = settingsFor(fakes);
+    settings.startCore = [gate](QProcess& process, QString program, QStringList arguments) {
+        return gatedStart(gate, process, std::move(program), std::move(arguments));
+    };
+    return std::make_unique<PelmoraDesktop>([&received](const QString& text) { received.logs.push_back(text); },
+                                            [&received](const V2rayStatus& status) {
+                                                received.statuses.push_back(status);
+                                                received.statusAddresses.push_back(&status);
+                                            },
+                                            std::move(settings));
 }
 
 } // namespace enginetest

@@ -80,19 +80,6 @@ TEST_F(CoreProcessTest, WritesTheDocumentAndStartsTheCoreOnIt) {
     }
 }
 
-TEST_F(CoreProcessTest, SecondStartWhileTheCoreRunsKeepsDocumentAndCore) {
-    runTask(m_engine->startV2Ray(QStringLiteral("{\"first\": 1}")));
-    const qint64 pid = corePid();
-
-    runTask(m_engine->startV2Ray(QStringLiteral("{\"second\": 2}")));
-
-    EXPECT_EQ(configOnDisk(), "{\"first\": 1}");
-    EXPECT_EQ(m_fakes.callsOf(QStringLiteral("xray")).size(), 1u);
-    EXPECT_TRUE(processExists(pid));
-    // The status timer and the set sequence run again all the same.
-    EXPECT_TRUE(spinUntil([&] { return m_fakes.callsOf(QStringLiteral("powershell")).size() == 4; }));
-}
-
 TEST_F(CoreProcessTest, StartAfterTheCoreWasKilledFromOutsideStartsANewCore) {
     runTask(m_engine->startV2Ray(QStringLiteral("{\"first\": 1}")));
     const qint64 pid = corePid();

@@ -258,7 +258,7 @@ TEST(StatusPoller, ReaderThatCannotStartKeepsTheTimerGoing) {
     poller.cancel();
 }
 
-TEST(EngineStatus, StartRunsTheTimerAndStopReportsDisconnectedBeforeLateSamples) {
+TEST(EngineStatus, StartRunsTheTimerAndTheStopsSampleIsTheLast) {
     FakePrograms fakes;
     addWindowsTools(fakes);
     fakes.addApplicationProgram(QStringLiteral("xray"), longRunningCore);
@@ -272,14 +272,13 @@ TEST(EngineStatus, StartRunsTheTimerAndStopReportsDisconnectedBeforeLateSamples)
     ASSERT_TRUE(spinUntil([&] { return reader.runs() >= 2 && !received.statuses.empty(); }));
     runTask(engine->stopV2Ray());
     reader.signal(QStringLiteral("stopped"));
-    EXPECT_TRUE(spinUntil([&] { return received.statuses.size() >= 3; }));
+    EXPECT_TRUE(spinUntil([&] { return reader.running() == 0; }, 30s));
 
-    ASSERT_EQ(received.statuses.size(), 3u);
+    // The run still in flight at the stop would report a connection that no longer exists.
+    ASSERT_EQ(received.statuses.size(), 2u);
     EXPECT_EQ(received.statuses[0], V2rayStatus(5s, ConnectionState::connected, 20, 10, 20, 10));
     EXPECT_EQ(received.statusAddresses[1], &V2rayStatus::disconnected());
-    EXPECT_EQ(received.statuses[2], V2rayStatus(6s, ConnectionState::connected, 21, 11, 21, 11));
-    // Once the runs in flight are done, the cancelled timer starts no more.
-    EXPECT_TRUE(spinUntil([&] { return reader.running() == 0; }, 30s));
+    // The cancelled timer starts no more runs.
     const int runsAfterStop = reader.runs();
     spinFor(500ms);
     EXPECT_EQ(reader.running(), 0);

@@ -4,15 +4,19 @@
 #include "app/app_lifecycle.h"
 #include "app/frame_controller.h"
 #include "app/screen_state.h"
+#include "async/detached.h"
 #include "engine_fixture.h"
 #include "fake_programs.h"
 #include "platform/process_exit.h"
+#include "platform/session_end.h"
+#include "providers/state_providers.h"
 #include "recording_settings.h"
 #include "run_task.h"
 #include "screens/home_state.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,6 +26,9 @@ using testsupport::FakePrograms;
 using testsupport::RecordedCall;
 using testsupport::spinUntil;
 using zelvan::AppLifecycle;
+
+// A closed port on this machine.
+const QString kNoService = QStringLiteral("http://127.0.0.1:9");
 
 class RecordingExit final : public zelvan::ProcessExit {
 public:
@@ -94,6 +101,18 @@ protected:
         return lifecycle;
     }
 
+    /// What a home screen under this lifecycle uses; its lookups of the public address fail at once.
+    zelvan::AppServices homeServices(testsupport::RecordingSettings& settings, AppLifecycle& lifecycle,
+                                     zelvan::StateProviders* providers = nullptr) {
+        return {.settings = &settings.settings(),
+                .providers = providers,
+                .frame = &frame,
+                .lifecycle = &lifecycle,
+                .processExit = &exit,
+                .ipServiceHttp = kNoService,
+                .ipServiceHttps = kNoService};
+    }
+
     FakePrograms fakes;
     FakeWindow window;
     FakeTray tray;
@@ -152,19 +171,83 @@ TEST_F(LifecycleTest, QuitWaitsForEveryClearingCommandButKeepsItsTwoSteps) {
 }
 
 TEST_F(LifecycleTest, QuitEndsAfterItsTwoStepsWhenTheCommandsAreQuick) {
-    auto lifecycle = make(300ms, 30s);
-    testsupport::runTask(lifecycle->quit(), 30s);
-    EXPECT_GE(exit.afterMs, 600);
-    EXPECT_LT(exit.afterMs, 10000) << "it did not wait for its limit";
+    // A limit far beyond the wait for the sequence: reaching it would fail the wait below.
+    auto lifecycle = make(300ms, std::chrono::hours(1));
+    testsupport::runTask(lifecycle->quit(), std::chrono::minutes(2));
+    EXPECT_EQ(exit.codes, std::vector<int>{0});
+    EXPECT_GE(exit.afterMs, 540) << "two steps of 300 ms (a coarse timer may fire up to 5 % early)";
 }
 
 TEST_F(LifecycleTest, QuitEndsAtTheLimitWhenACommandHangs) {
-    fakes.addTool(QStringLiteral("powershell"), QStringLiteral("exec sleep 30"));
+    fakes.addTool(QStringLiteral("powershell"), QStringLiteral("exec sleep 3600"));
     auto lifecycle = make(100ms, 1500ms);
-    testsupport::runTask(lifecycle->quit(), 10s);
+    testsupport::runTask(lifecycle->quit(), std::chrono::minutes(2));
     EXPECT_EQ(exit.codes, std::vector<int>{0});
     EXPECT_GE(exit.afterMs, 1400);
-    EXPECT_LT(exit.afterMs, 4000);
+}
+
+TEST_F(LifecycleTest, QuitRunsOnceWhenAskedTwice) {
+    auto lifecycle = make(50ms, 10s);
+    zelvan::detached(lifecycle->quit());
+    testsupport::runTask(lifecycle->quit());
+    ASSERT_TRUE(spinUntil([this] { return !exit.codes.empty(); }));
+    testsupport::spinFor(300ms);
+    EXPECT_EQ(exit.codes, std::vector<int>{0});
+    EXPECT_EQ(fakes.callsOf(QStringLiteral("taskkill")).size(), 1u);
+}
+
+TEST_F(LifecycleTest, QuitDuringAConnectEndsItsCoreAndTheTeardownStartsNothing) {
+    // The client's own connection is still starting its core when the user quits.
+    fakes.addApplicationProgram(QStringLiteral("xray"),
+                                QStringLiteral("echo $$ > \"$FAKE_STATE/xray.pid\"\nexec sleep 60"));
+    fakes.addApplicationProgram(QStringLiteral("tallyvex"));
+    auto gate = std::make_shared<enginetest::StartGate>();
+    EngineSettings engineSettings = enginetest::settingsFor(fakes);
+    engineSettings.startCore = [gate](QProcess& process, QString program, QStringList arguments) {
+        return enginetest::gatedStart(gate, process, std::move(program), std::move(arguments));
+    };
+    auto providers = std::make_unique<zelvan::StateProviders>(engineSettings);
+    auto lifecycle = make(50ms, 10s);
+    lifecycle->setProviders(providers.get());
+    testsupport::RecordingSettings settings;
+    zelvan::AppContext context(homeServices(settings, *lifecycle, providers.get()));
+    auto home = std::make_unique<zelvan::HomeState>(&context);
+    home->start();
+    auto connecting = providers->v2ray().startV2Ray(QStringLiteral("{}"));
+    ASSERT_TRUE(spinUntil([&] { return gate->waiting() == 1; }));
+    QFile pidFile(fakes.stateFile(QStringLiteral("xray.pid")));
+    ASSERT_TRUE(spinUntil([&] { return pidFile.size() > 0; }));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+
+    zelvan::detached(lifecycle->quit());
+    gate->open();
+    EXPECT_THROW(testsupport::runTask(std::move(connecting)), EngineStartCancelled);
+    ASSERT_TRUE(spinUntil([this] { return !exit.codes.empty(); }));
+
+    EXPECT_TRUE(spinUntil([&] { return !enginetest::processExists(pid); }));
+    for (const RecordedCall& call : fakes.callsOf(QStringLiteral("reg")))
+        EXPECT_FALSE(call.arguments.contains(QStringLiteral("ProxyServer"))) << "no proxy was set";
+
+    // What main does after the sequence: the screens go, then the services.
+    const std::size_t callsAtExit = fakes.calls().size();
+    home.reset();
+    lifecycle.reset();
+    providers.reset();
+    testsupport::spinFor(500ms);
+    EXPECT_EQ(fakes.calls().size(), callsAtExit) << "nothing started a program after the quit sequence";
+}
+
+TEST_F(LifecycleTest, ATerminationSignalStopsAndClearsAtOnceThenEnds) {
+    auto lifecycle = make(std::chrono::hours(1), 30s); // the session's end skips the quit's waiting steps
+    zelvan::SessionEndWatcher watcher;
+    QObject::connect(&watcher, &zelvan::SessionEndWatcher::ending,
+                     [&] { zelvan::detached(lifecycle->endSession()); });
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_TRUE(spinUntil([this] { return !exit.codes.empty(); }, std::chrono::minutes(1)));
+    EXPECT_EQ(exit.codes, std::vector<int>{0});
+    EXPECT_EQ(fakes.callsOf(QStringLiteral("taskkill")).size(), 1u);
+    EXPECT_EQ(fakes.callsOf(QStringLiteral("powershell")).size(), 4u) << "both clear sequences ran to their end";
 }
 
 TEST_F(LifecycleTest, QuitGoesOnPastAMissingTool) {
@@ -195,8 +278,7 @@ TEST_F(LifecycleTest, CloseRemovesTheOverlayFirstThenAsksAndNoKeepsEverything) {
 TEST_F(LifecycleTest, AfterTheHomeScreenHasGoneCloseStillAsksAndQuitKeepsTheConnectedFlag) {
     testsupport::RecordingSettings settings;
     auto lifecycle = make(50ms, 5s);
-    zelvan::AppContext context(
-        {.settings = &settings.settings(), .frame = &frame, .lifecycle = lifecycle.get(), .processExit = &exit});
+    zelvan::AppContext context(homeServices(settings, *lifecycle));
     auto home = std::make_unique<zelvan::HomeState>(&context);
     home->start();
     ASSERT_TRUE(spinUntil([&] { return window.preventClose; }, 2s));

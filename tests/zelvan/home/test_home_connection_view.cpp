@@ -1,5 +1,6 @@
 // The home screen's view bound to a connection with traffic, and to none.
 #include "app/app_context.h"
+#include "isolated_engine.h"
 #include "pelmora_desktop.h"
 #include "providers/state_providers.h"
 #include "qml_harness.h"
@@ -9,6 +10,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -39,7 +41,8 @@ protected:
     }
 
     testsupport::RecordingSettings settings;
-    zelvan::StateProviders providers;
+    QTemporaryDir engineFolder;
+    zelvan::StateProviders providers{testsupport::isolatedEngine(engineFolder)};
     zelvan::AppContext context{zelvan::AppServices{.settings = &settings.settings(), .providers = &providers}};
     testsupport::QmlHarness qml;
 };
@@ -62,7 +65,8 @@ TEST_F(HomeView, AStaleConnectedFlagIsClearedWhenNoCoreRuns) {
     settings.presetFlag(QStringLiteral("isConnectWin"), true);
     QQuickItem* page = qml.loadScreen("HomeScreen", &context);
     ASSERT_NE(page, nullptr);
-    EXPECT_FALSE(settings.flag(QStringLiteral("isConnectWin")));
+    // Once the clearing of what a crash left behind has run.
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !settings.flag(QStringLiteral("isConnectWin")); }));
     QQuickItem* pill = testsupport::QmlHarness::find(page, QStringLiteral("connectionPill"));
     ASSERT_NE(pill, nullptr);
     EXPECT_EQ(textOf(pill, "pillText"), QStringLiteral("اتصال برقرار نیست"));

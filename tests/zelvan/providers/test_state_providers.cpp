@@ -1,4 +1,5 @@
 #include "build_settings.h"
+#include "isolated_engine.h"
 #include "pelmora_desktop.h"
 #include "providers/state_providers.h"
 #include "providers/traffic_format.h"
@@ -15,13 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using zelvan::StateProviders;
 
-/// An engine whose application folder is an empty temp folder and whose PATH finds no tools: stopping it
-/// runs nothing that exists.
-EngineSettings isolatedEngine(const QTemporaryDir& folder) {
-    EngineSettings settings = EngineSettings::forRunningApplication();
-    settings.applicationFolder = folder.path();
-    return settings;
-}
+using testsupport::isolatedEngine;
 
 V2rayStatus tick(std::int64_t download) {
     return V2rayStatus(5s, ConnectionState::connected, download, 0, download, 0);

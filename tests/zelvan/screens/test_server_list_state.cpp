@@ -1,11 +1,13 @@
 // The server list's state against the scripted backend, a real engine and a fake delay tester and core.
 #include "fake_backend.h"
+#include "isolated_engine.h"
 #include "pelmora_desktop.h"
 #include "run_task.h"
 #include "server_list_fixture.h"
 #include "store/settings.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -133,7 +135,7 @@ TEST_F(ServerListStateTest, ATapOnAnAnsweringRowConnectsStoresAndCloses) {
     ASSERT_TRUE(spinUntil([&] { return contains(events, "pop"); }));
     EXPECT_EQ(rowDelays(*state), std::vector<long long>{150});
     EXPECT_EQ(providers.lastPing(), 150);
-    EXPECT_TRUE(providers.v2ray().holdsRunningCore());
+    EXPECT_EQ(providers.v2ray().state(), EngineState::running);
     EXPECT_TRUE(settings.flag(QStringLiteral("isConnectWin")));
     ASSERT_TRUE(spinUntil([&] { return settings.settings().vpnClass().has_value(); }));
     EXPECT_EQ(settings.settings().vpnClass()->id, "1");
@@ -280,6 +282,35 @@ TEST_F(ServerListStateTest, ARowKeepsItsMeasurementAcrossARefresh) {
     ASSERT_TRUE(spinUntil([&] { return state->listReady(); }));
     ASSERT_TRUE(spinUntil([&] { return rowDelays(*state)[0] != -2; }));
     EXPECT_EQ(rowDelays(*state), (std::vector<long long>{-1, -2, -2}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ServerListLifetime, AListAnswerAfterTheScreenAndTheProvidersHaveGoneTouchesNothing) {
+    testsupport::FakeBackend backend;
+    zelvan::BackendRepository api{backend.baseUrl()};
+    testsupport::RecordingSettings settings;
+    QTemporaryDir engineFolder;
+    auto providers = std::make_unique<zelvan::StateProviders>(testsupport::isolatedEngine(engineFolder));
+    zelvan::AppContext context(
+        zelvan::AppServices{.settings = &settings.settings(), .backend = &api, .providers = providers.get()});
+    devbackend::AnswerHold hold;
+    auto late = jsonReply(
+        {{"result", "success"}, {"confs", ordered_json::array({serverItem("1", "mci", testLink("a"))})}});
+    late.hold = &hold;
+    backend.enqueueFor(QStringLiteral("getWServers"), late);
+    auto state = std::make_unique<zelvan::ServerLocationState>(&context);
+    state->start();
+    ASSERT_TRUE(backend.waitForRequests(1));
+
+    // The application's end: the screens go, then the providers, while the request is still out.
+    state.reset();
+    providers.reset();
+    hold.release();
+    EXPECT_TRUE(spinUntil([&] { return context.providers() == nullptr; }));
+    spinFor(300ms); // the answer arrives and is dropped; under the sanitizers a write to the gone flags fails
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "engine_settings.h"
 #include "fake_backend.h"
+#include "isolated_engine.h"
 #include "providers/state_providers.h"
 #include "recording_settings.h"
 #include "repositories/api_repository.h"
@@ -17,12 +18,7 @@
 
 namespace hometest {
 
-/// An engine whose application folder is an empty temp folder: stopping it runs nothing that exists.
-inline EngineSettings isolatedEngine(const QTemporaryDir& folder) {
-    EngineSettings settings = EngineSettings::forRunningApplication();
-    settings.applicationFolder = folder.path();
-    return settings;
-}
+using testsupport::isolatedEngine;
 
 /// The events without the connection part's own stores: the whole home screen runs here, and its connection
 /// part stops an unusable account's connection whenever the account's flags say so.

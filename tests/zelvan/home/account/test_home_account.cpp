@@ -1,7 +1,9 @@
 #include "async/detached.h"
 #include "home_account_fixture.h"
+#include "models/account_answer.h"
 #include "run_task.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -237,23 +239,73 @@ TEST_F(HomeAccountTest, SignOutAnswers) {
     EXPECT_TRUE(spinUntil([this] { return providers.status().state() != ConnectionState::connected; }));
 }
 
-TEST_F(HomeAccountTest, ASecondSignOutAnsweredAfterTheScreenWentTouchesNothing) {
+TEST_F(HomeAccountTest, ASignOutConfirmedTwiceActsOnce) {
     signedIn();
     account()._get();
     backend.setStandingReplyFor("data", jsonReply({{"result", "logout"}}));
-    auto slow = jsonReply({{"result", "true"}});
-    slow.delay = 200ms;
-    backend.enqueueFor("logout", jsonReply({{"result", "true"}}));
-    backend.enqueueFor("logout", slow);
+    devbackend::AnswerHold hold;
+    auto held = jsonReply({{"result", "true"}});
+    held.hold = &hold;
+    backend.enqueueFor("logout", held);
+    int signOuts = 0;
+    QObject::connect(&account(), &zelvan::HomeAccount::signedOut, [&signOuts] { ++signOuts; });
+
     account().confirmLogout();
-    account().confirmLogout();
-    ASSERT_TRUE(spinUntil([this] { return !events.empty() && events.back() == "replace LoginPage"; }));
-    state.reset();
-    events.clear();
-    ASSERT_TRUE(spinUntil([this] { return backend.requestsFor("logout").size() == 2; }));
-    // Let the slow answer arrive and be handled.
-    spinUntil([] { return false; }, 400ms);
-    EXPECT_TRUE(events.empty());
+    ASSERT_TRUE(spinUntil([this] { return backend.requestsFor("logout").size() == 1; }));
+    account().confirmLogout(); // the dialog is still open while the request runs
+    hold.release();
+    ASSERT_TRUE(spinUntil([&signOuts] { return signOuts == 1; }));
+    testsupport::spinFor(300ms);
+
+    EXPECT_EQ(backend.requestsFor("logout").size(), 1);
+    EXPECT_EQ(signOuts, 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "replace LoginPage"), 1);
+}
+
+TEST_F(HomeAccountTest, ALateAnswerAboutOneAccountLeavesTheNextAlone) {
+    struct Row {
+        const char* label;
+        QString nextUser;
+    };
+    const Row rows[] = {{"another account signed in", QStringLiteral("reza")},
+                        {"the same account signed in again", QStringLiteral("ali")}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        signedIn(QStringLiteral("ali"));
+        for (const char* flag : {"isActive", "isDay", "isGB"}) // usable: no forced stop of its own
+            settings.presetFlag(QString::fromLatin1(flag), true);
+        connectedSample();
+        devbackend::AnswerHold hold;
+        auto gone = jsonReply({{"result", "false"}});
+        gone.hold = &hold;
+        backend.enqueueFor("delete", gone);
+        auto refreshed = jsonReply(dataAnswer("suspended"));
+        refreshed.hold = &hold;
+        backend.enqueueFor("data", refreshed);
+        int finished = 0;
+        const auto track = [](QCoro::Task<void> check, int& done) -> QCoro::Task<void> {
+            co_await std::move(check);
+            ++done;
+        };
+        zelvan::detached(track(account()._checkAccount(), finished));
+        zelvan::detached(track(account().checkAccount(), finished));
+        ASSERT_TRUE(spinUntil([this] { return backend.requests().size() == 2; }));
+
+        // The user signs out and the next account signs in before the answers come.
+        zelvan::forgetAccount(settings.settings(), zelvan::LoginFlag::clear);
+        settings.settings().set(zelvan::keys::username, row.nextUser);
+        settings.settings().set(zelvan::keys::password, QStringLiteral("pw2"));
+        settings.settings().set(zelvan::keys::isLogin, true);
+        events.clear();
+        hold.release();
+        ASSERT_TRUE(spinUntil([&finished] { return finished == 2; }));
+
+        EXPECT_TRUE(events.empty()) << "nothing stored, no screen replaced";
+        EXPECT_EQ(settings.text(QStringLiteral("username")), row.nextUser);
+        EXPECT_TRUE(settings.flag(QStringLiteral("isLogin")));
+        EXPECT_EQ(providers.status().state(), ConnectionState::connected) << "the next account's connection";
+        backend.clearRequests();
+    }
 }
 
 } // namespace

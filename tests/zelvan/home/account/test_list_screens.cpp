@@ -114,3 +114,28 @@ TEST_F(ListScreens, AnAnswerAfterTheScreenHasGoneTouchesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ListScreens, AnOlderLoadThatEndsLateDoesNotReplaceANewerOne) {
+    // The first load hangs and finally fails; the refresh made meanwhile has already shown its list.
+    devbackend::AnswerHold hold;
+    auto hung = jsonReply({{"news", ordered_json::array()}}, 500);
+    hung.hold = &hold;
+    backend.enqueueFor(kNewsRoute, hung);
+    backend.enqueueFor(kNewsRoute, jsonReply({{"news", {newsItem("a")}}}));
+    zelvan::NewsState state;
+    state.setContext(&context);
+    ASSERT_TRUE(backend.waitForRequests(1));
+    state.getNews(true);
+    waitForAnswer(state);
+    ASSERT_EQ(state.apiStatus(), ApiStatus::sucess);
+
+    hold.release();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return backend.requests().size() == 2; }));
+    testsupport::spinFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(state.apiStatus(), ApiStatus::sucess);
+    EXPECT_EQ(state.items().size(), 1);
+}
+
+} // namespace
