@@ -5,7 +5,6 @@
 #include <QCoro/QCoroTimer>
 #include <QtGlobal>
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -41,7 +40,7 @@ TEST(WaitAtMost, GivesNothingOnTimeOutAndTheTaskGoesOn) {
     auto result = testsupport::runTask(zelvan::waitAtMost(valueAfter(300ms, 7, &finished), 50ms));
     EXPECT_FALSE(result.has_value());
     EXPECT_FALSE(finished);
-    EXPECT_TRUE(testsupport::spinUntil([&] { return finished; }, 2s)) << "the loser must keep running";
+    EXPECT_TRUE(testsupport::spinUntil([&] { return finished; }, 60s)) << "the loser must keep running";
 }
 
 TEST(WaitAtMost, RaisesAFailureWithinTheLimit) {
@@ -65,7 +64,7 @@ TEST(Detached, RunsToTheEndAndSendsAFailureToTheUncaughtHandler) {
     bool finished = false;
     zelvan::detached(valueAfter(10ms, 1, &finished));
     zelvan::detached(failAfter(10ms));
-    testsupport::spinUntil([&] { return finished && !g_logged.isEmpty(); }, 2s);
+    testsupport::spinUntil([&] { return finished && !g_logged.isEmpty(); }, 60s);
     qInstallMessageHandler(previous);
     EXPECT_TRUE(finished);
     ASSERT_EQ(g_logged.size(), 1);

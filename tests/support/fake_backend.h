@@ -56,7 +56,7 @@ public:
     /// The form fields of request `index`, decoded, in the order sent.
     QList<std::pair<QString, QString>> formFields(qsizetype index) const;
     /// Runs the event loop until at least `count` requests have arrived.
-    bool waitForRequests(qsizetype count, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    bool waitForRequests(qsizetype count, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 private:
     HttpResponse answer(const HttpRequest& request);

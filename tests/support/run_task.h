@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoroTask>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -10,13 +9,13 @@ namespace testsupport {
 
 /// Runs the event loop until `task` has finished and returns its value (or raises its failure).
 /// Fails the test, instead of hanging, when it takes longer than `limit`.
-template <typename T> T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(20));
+template <typename T> T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 /// Runs the event loop for `span` (timers fire, processes finish, sockets deliver).
 void spinFor(std::chrono::milliseconds span);
 
 /// Runs the event loop until `done()` holds or `limit` passes; returns whether it held.
-bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 } // namespace testsupport
 

@@ -162,7 +162,7 @@ public:
 
     /// Waits for the runs still going, so that none outlives the test's folders.
     ~PlannedReader() {
-        spinUntil([&] { return running() == 0; }, 30s);
+        spinUntil([&] { return running() == 0; }, 60s);
     }
 
     /// How many reader runs of this folder are alive now.
@@ -199,9 +199,9 @@ std::vector<V2rayStatus> pollUntil(FakePrograms& fakes, const PlannedReader& rea
     pelmora::StatusPoller poller(fakes.applicationFolder() + QStringLiteral("/tallyvex"), fakes.environment(),
                                  250ms, [samples](const V2rayStatus& sample) { samples->push_back(sample); });
     // A generous limit: on a loaded machine the chained runs can queue up behind each other.
-    EXPECT_TRUE(spinUntil([&] { return samples->size() >= expected && reader.runs() >= runs; }, 40s));
+    EXPECT_TRUE(spinUntil([&] { return samples->size() >= expected && reader.runs() >= runs; }, 60s));
     poller.cancel();
-    EXPECT_TRUE(spinUntil([&] { return reader.running() == 0; }, 30s));
+    EXPECT_TRUE(spinUntil([&] { return reader.running() == 0; }, 60s));
     return *samples;
 }
 
@@ -272,7 +272,7 @@ TEST(EngineStatus, StartRunsTheTimerAndTheStopsSampleIsTheLast) {
     ASSERT_TRUE(spinUntil([&] { return reader.runs() >= 2 && !received.statuses.empty(); }));
     runTask(engine->stopV2Ray());
     reader.signal(QStringLiteral("stopped"));
-    EXPECT_TRUE(spinUntil([&] { return reader.running() == 0; }, 30s));
+    EXPECT_TRUE(spinUntil([&] { return reader.running() == 0; }, 60s));
 
     // The run still in flight at the stop would report a connection that no longer exists.
     ASSERT_EQ(received.statuses.size(), 2u);

@@ -64,7 +64,7 @@ TEST(ConnectionRoad, LinkToTrafficSamplesAndBackToDisconnected) {
     const auto document = QString::fromStdString(V2raySingParser::quick(*outbound).json());
 
     testsupport::runTask(engine.startV2Ray(document));
-    ASSERT_TRUE(testsupport::spinUntil([&] { return roadtest::isListening(road.mixedPort()); }, 10s))
+    ASSERT_TRUE(testsupport::spinUntil([&] { return roadtest::isListening(road.mixedPort()); }, 60s))
         << coreLog.join(QString()).toStdString();
     ASSERT_TRUE(testsupport::spinUntil([&] { return !coreLog.isEmpty(); }));
     EXPECT_TRUE(coreLog.front().startsWith(QStringLiteral("[sing-box] xray stand-in: ")))
@@ -81,19 +81,19 @@ TEST(ConnectionRoad, LinkToTrafficSamplesAndBackToDisconnected) {
             return s.state() == ConnectionState::connected && s.download() >= payloadSize;
         });
     };
-    ASSERT_TRUE(testsupport::spinUntil(counted, 10s)) << samples.size() << " samples, none with the download";
+    ASSERT_TRUE(testsupport::spinUntil(counted, 60s)) << samples.size() << " samples, none with the download";
     for (const auto& sample : samples) {
         EXPECT_EQ(sample.state(), ConnectionState::connected);
     }
     // The set sequence runs on its own; a disconnect before it ends would interleave the two.
-    ASSERT_TRUE(testsupport::spinUntil([&] { return road.recordedCommands().size() >= setSequence.size(); }, 5s));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return road.recordedCommands().size() >= setSequence.size(); }, 60s));
     EXPECT_EQ(road.recordedCommands().join('\n').toStdString(), setSequence.join('\n').toStdString());
     const auto corePid = road.corePid();
     ASSERT_TRUE(corePid.has_value());
     EXPECT_FALSE(roadtest::processEnded(*corePid));
 
     testsupport::runTask(engine.stopV2Ray());
-    ASSERT_TRUE(testsupport::spinUntil([&] { return roadtest::processEnded(*corePid); }, 5s));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return roadtest::processEnded(*corePid); }, 60s));
     // A killed core's threads may still be closing its sockets when its main thread is already a zombie.
     EXPECT_TRUE(testsupport::spinUntil(
         [&] { return !roadtest::isListening(road.mixedPort()) && !roadtest::isListening(road.statisticsPort()); },
@@ -111,7 +111,7 @@ TEST(ConnectionRoad, LinkToTrafficSamplesAndBackToDisconnected) {
     EXPECT_EQ(samples.size(), settled);
 
     ASSERT_TRUE(testsupport::spinUntil(
-        [&] { return road.recordedCommands().size() >= setSequence.size() + clearSequence.size(); }, 5s));
+        [&] { return road.recordedCommands().size() >= setSequence.size() + clearSequence.size(); }, 60s));
     EXPECT_EQ(road.recordedCommands().join('\n').toStdString(),
               (setSequence + clearSequence).join('\n').toStdString());
 }

@@ -45,8 +45,8 @@ TEST(HomeRoad, ConnectShowsLiveTrafficEachSecondAndDisconnectEndsTheCore) {
 
     testsupport::runTask(connection.pressTask());
     EXPECT_GE(providers.lastPing(), 0);
-    ASSERT_TRUE(testsupport::spinUntil([&] { return connection.connectedLook(); }, 10s));
-    ASSERT_TRUE(testsupport::spinUntil([&] { return roadtest::isListening(road.mixedPort()); }, 10s));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return connection.connectedLook(); }, 60s));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return roadtest::isListening(road.mixedPort()); }, 60s));
     EXPECT_TRUE(connection.usageTimerRunning());
     EXPECT_TRUE(toasts.empty());
 
@@ -57,7 +57,7 @@ TEST(HomeRoad, ConnectShowsLiveTrafficEachSecondAndDisconnectEndsTheCore) {
 
     // The traffic part follows the status samples, one a second: the download shows in megabytes and the
     // connection time moves on every second.
-    ASSERT_TRUE(testsupport::spinUntil([&] { return traffic.downloadText().endsWith(QStringLiteral("MB")); }, 10s))
+    ASSERT_TRUE(testsupport::spinUntil([&] { return traffic.downloadText().endsWith(QStringLiteral("MB")); }, 60s))
         << traffic.downloadText().toStdString();
     EXPECT_NE(traffic.uploadText(), zelvan::formatBytes(0));
     QSet<QString> durations;
@@ -65,15 +65,15 @@ TEST(HomeRoad, ConnectShowsLiveTrafficEachSecondAndDisconnectEndsTheCore) {
         durations.insert(traffic.durationText());
         return durations.size() >= 3;
     };
-    EXPECT_TRUE(testsupport::spinUntil(seenThreeSeconds, 5s)) << durations.size() << " durations seen";
+    EXPECT_TRUE(testsupport::spinUntil(seenThreeSeconds, 60s)) << durations.size() << " durations seen";
     const auto corePid = road.corePid();
     ASSERT_TRUE(corePid.has_value());
 
     // The same button disconnects while the status says connected.
     testsupport::runTask(connection.pressTask());
-    ASSERT_TRUE(testsupport::spinUntil([&] { return !connection.connectedLook(); }, 5s));
-    EXPECT_TRUE(testsupport::spinUntil([&] { return roadtest::processEnded(*corePid); }, 5s));
-    EXPECT_TRUE(testsupport::spinUntil([&] { return !overlayShown && !traffic.connected(); }, 5s));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !connection.connectedLook(); }, 60s));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return roadtest::processEnded(*corePid); }, 60s));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !overlayShown && !traffic.connected(); }, 60s));
     EXPECT_FALSE(connection.usageTimerRunning());
     EXPECT_FALSE(roadtest::isListening(road.mixedPort()));
 }

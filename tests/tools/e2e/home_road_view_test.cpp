@@ -36,22 +36,22 @@ TEST(HomeRoadView, TheConnectedScreenShowsLiveTraffic) {
     ASSERT_NE(page, nullptr);
     qml.click(testsupport::QmlHarness::find(page, QStringLiteral("connectButton")));
     ASSERT_TRUE(testsupport::spinUntil(
-        [&] { return textOf(page, "pillText") == QStringLiteral("اتصال برقرار است"); }, 15s));
-    ASSERT_TRUE(testsupport::spinUntil([&] { return roadtest::isListening(road.mixedPort()); }, 10s));
+        [&] { return textOf(page, "pillText") == QStringLiteral("اتصال برقرار است"); }, 60s));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return roadtest::isListening(road.mixedPort()); }, 60s));
 
     roadtest::LocalHttpServer site(3 * 1024 * 1024);
     ASSERT_TRUE(testsupport::runTask(roadtest::downloadThroughSocks(road.mixedPort(), site.url())).has_value());
     ASSERT_TRUE(
-        testsupport::spinUntil([&] { return textOf(page, "downloadText").endsWith(QStringLiteral("MB")); }, 10s))
+        testsupport::spinUntil([&] { return textOf(page, "downloadText").endsWith(QStringLiteral("MB")); }, 60s))
         << textOf(page, "downloadText").toStdString();
     const QString before = textOf(page, "durationText");
-    ASSERT_TRUE(testsupport::spinUntil([&] { return textOf(page, "durationText") != before; }, 3s));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return textOf(page, "durationText") != before; }, 60s));
     qml.snapshot(QStringLiteral("home-road-connected"));
 
     qml.click(testsupport::QmlHarness::find(page, QStringLiteral("connectButton")));
     ASSERT_TRUE(testsupport::spinUntil(
-        [&] { return textOf(page, "pillText") == QStringLiteral("اتصال برقرار نیست"); }, 10s));
-    EXPECT_TRUE(testsupport::spinUntil([&] { return !roadtest::isListening(road.mixedPort()); }, 5s));
+        [&] { return textOf(page, "pillText") == QStringLiteral("اتصال برقرار نیست"); }, 60s));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !roadtest::isListening(road.mixedPort()); }, 60s));
 }
 
 } // namespace

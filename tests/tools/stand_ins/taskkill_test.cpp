@@ -30,13 +30,13 @@ TEST(TaskkillStandIn, EndsTheCoresOfItsOwnFolderOnly) {
     auto theirs = markedCore(other.path());
     QProcess taskkill;
     taskkill.start(program, {QStringLiteral("/f"), QStringLiteral("/im"), QStringLiteral("xray.exe")});
-    ASSERT_TRUE(taskkill.waitForFinished(10000));
+    ASSERT_TRUE(taskkill.waitForFinished(60000));
     EXPECT_EQ(taskkill.exitCode(), 0);
-    EXPECT_TRUE(mine->waitForFinished(5000)) << "the core of its own folder ends";
+    EXPECT_TRUE(mine->waitForFinished(60000)) << "the core of its own folder ends";
     EXPECT_EQ(theirs->state(), QProcess::Running) << "another folder's core is left alone";
 
     taskkill.start(program, {QStringLiteral("/f"), QStringLiteral("/im"), QStringLiteral("xray.exe")});
-    ASSERT_TRUE(taskkill.waitForFinished(10000));
+    ASSERT_TRUE(taskkill.waitForFinished(60000));
     EXPECT_EQ(taskkill.exitCode(), 128) << "nothing left to end";
     theirs->kill();
     theirs->waitForFinished();

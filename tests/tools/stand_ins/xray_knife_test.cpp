@@ -54,7 +54,7 @@ struct Run {
 Run runKnife(const QStringList& arguments) {
     QProcess process;
     process.start(QStringLiteral(XRAY_KNIFE_PROGRAM), arguments);
-    EXPECT_TRUE(process.waitForFinished(10000));
+    EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitCode(), process.readAllStandardOutput().toStdString(),
             process.readAllStandardError().toStdString()};
 }

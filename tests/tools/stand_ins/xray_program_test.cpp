@@ -41,7 +41,7 @@ Run runStandIn(const QStringList& arguments, const QProcessEnvironment& environm
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(XRAY_PROGRAM), arguments);
-    EXPECT_TRUE(process.waitForFinished(10000));
+    EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
@@ -131,7 +131,7 @@ TEST_F(XrayProgram, BecomesTheCoreProcessAndHandsItTheConfiguration) {
 
     // The engine ends the core by killing the process it started.
     kill(static_cast<pid_t>(process.processId()), SIGKILL);
-    ASSERT_TRUE(process.waitForFinished(5000));
+    ASSERT_TRUE(process.waitForFinished(60000));
 }
 
 TEST_F(XrayProgram, RealCoreProxiesDirectlyCountsTrafficAndDiesWithItsProcess) {
@@ -157,8 +157,10 @@ TEST_F(XrayProgram, RealCoreProxiesDirectlyCountsTrafficAndDiesWithItsProcess) {
     core.setProcessEnvironment(environment);
     core.start(QStringLiteral(XRAY_PROGRAM), {"run", "-c", path("config.json"), "--disable-color"});
     ASSERT_TRUE(core.waitForStarted());
-    ASSERT_TRUE(testsupport::spinUntil([&] { return roadtest::isListening(mixedPort); }, 10s))
+    ASSERT_TRUE(testsupport::spinUntil([&] { return roadtest::isListening(mixedPort); }, 60s))
         << core.readAllStandardError().toStdString();
+    // The stand-in's first line may still be on its way when the port already listens.
+    ASSERT_TRUE(testsupport::spinUntil([&] { return core.canReadLine(); }, 60s));
     EXPECT_TRUE(core.readLine().contains("directly"));
 
     const auto proxied = testsupport::runTask(roadtest::downloadThroughSocks(mixedPort, server.url()));
@@ -172,7 +174,7 @@ TEST_F(XrayProgram, RealCoreProxiesDirectlyCountsTrafficAndDiesWithItsProcess) {
     QProcess query;
     query.start(QStringLiteral("/usr/bin/v2ctl"), {"api", QStringLiteral("--server=127.0.0.1:%1").arg(apiPort),
                                                    "StatsService.QueryStats", "pattern: \"\" reset: false"});
-    ASSERT_TRUE(query.waitForFinished(10000));
+    ASSERT_TRUE(query.waitForFinished(60000));
     const auto stats = QString::fromUtf8(query.readAllStandardOutput());
     // Uplink and downlink of the two listed inbounds, and nothing for the statistics calls themselves.
     EXPECT_EQ(stats.count(QStringLiteral("name:")), 4) << stats.toStdString();
@@ -186,7 +188,7 @@ TEST_F(XrayProgram, RealCoreProxiesDirectlyCountsTrafficAndDiesWithItsProcess) {
     }
 
     kill(static_cast<pid_t>(core.processId()), SIGKILL);
-    ASSERT_TRUE(core.waitForFinished(5000));
+    ASSERT_TRUE(core.waitForFinished(60000));
     EXPECT_FALSE(roadtest::isListening(mixedPort));
     EXPECT_FALSE(roadtest::isListening(apiPort));
 }

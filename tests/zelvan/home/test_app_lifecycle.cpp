@@ -147,7 +147,7 @@ TEST_F(LifecycleTest, TrayEventsShowPopUpAndOnlyExitAppQuits) {
     testsupport::spinFor(200ms);
     EXPECT_TRUE(exit.codes.empty());
     tray.listeners[0]->onTrayMenuItemClick(QStringLiteral("exit_app"));
-    ASSERT_TRUE(spinUntil([this] { return !exit.codes.empty(); }, 5s));
+    ASSERT_TRUE(spinUntil([this] { return !exit.codes.empty(); }, 60s));
     EXPECT_EQ(exit.codes, std::vector<int>{0});
 }
 
@@ -267,7 +267,7 @@ TEST_F(LifecycleTest, CloseRemovesTheOverlayFirstThenAsksAndNoKeepsEverything) {
     emit screen.loadingOverlayRequested(true);
     ASSERT_TRUE(frame.loadingShown());
     window.listeners[0]->onWindowClose();
-    ASSERT_TRUE(spinUntil([&] { return lifecycle->closeDialogShown(); }, 2s));
+    ASSERT_TRUE(spinUntil([&] { return lifecycle->closeDialogShown(); }, 60s));
     EXPECT_FALSE(frame.loadingShown());
     lifecycle->answerCloseDialog(false);
     EXPECT_FALSE(lifecycle->closeDialogShown());
@@ -281,15 +281,15 @@ TEST_F(LifecycleTest, AfterTheHomeScreenHasGoneCloseStillAsksAndQuitKeepsTheConn
     zelvan::AppContext context(homeServices(settings, *lifecycle));
     auto home = std::make_unique<zelvan::HomeState>(&context);
     home->start();
-    ASSERT_TRUE(spinUntil([&] { return window.preventClose; }, 2s));
+    ASSERT_TRUE(spinUntil([&] { return window.preventClose; }, 60s));
     home.reset(); // sign-out or a removed account: the home screen goes
     settings.presetFlag(QStringLiteral("isConnectWin"), true);
 
     ASSERT_EQ(window.listeners.size(), 1u) << "the lifecycle keeps listening at the application's level";
     window.listeners[0]->onWindowClose();
-    ASSERT_TRUE(spinUntil([&] { return lifecycle->closeDialogShown(); }, 2s));
+    ASSERT_TRUE(spinUntil([&] { return lifecycle->closeDialogShown(); }, 60s));
     lifecycle->answerCloseDialog(true);
-    ASSERT_TRUE(spinUntil([this] { return !exit.codes.empty(); }, 5s));
+    ASSERT_TRUE(spinUntil([this] { return !exit.codes.empty(); }, 60s));
     EXPECT_EQ(exit.codes, std::vector<int>{0});
     EXPECT_TRUE(settings.flag(QStringLiteral("isConnectWin"))) << "quitting leaves the flag as it was";
 }

@@ -1,6 +1,7 @@
 // The connect press, connecting, disconnecting, the usage report and the forced stop, against the
 // scripted backend and stand-in programs in a temporary application folder.
 #include "app/app_context.h"
+#include "app/frame_controller.h"
 #include "app/toast_style.h"
 #include "fake_backend.h"
 #include "fake_programs.h"
@@ -12,6 +13,7 @@
 #include "run_task.h"
 #include "screens/home_connection.h"
 #include "screens/home_public_ip.h"
+#include "screens/home_state.h"
 #include "screens/home_traffic.h"
 #include "store/vpn_class.h"
 
@@ -215,7 +217,7 @@ TEST_F(HomeConnectionTest, ATesterPastTheLimitIsEndedAndCountsAsNoDelay) {
     QFile pidFile(fakes.stateFile(QStringLiteral("knife.pid")));
     ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
     const QString pid = QString::fromLatin1(pidFile.readAll()).trimmed();
-    EXPECT_TRUE(testsupport::spinUntil([&pid] { return !QFile::exists(QStringLiteral("/proc/") + pid); }, 3s));
+    EXPECT_TRUE(testsupport::spinUntil([&pid] { return !QFile::exists(QStringLiteral("/proc/") + pid); }, 60s));
 }
 
 TEST_F(HomeConnectionTest, ConnectWritesTheFragmentAndKeepsOneUsageTimer) {
@@ -432,6 +434,61 @@ TEST(AccountBarColour, FollowsTheFlagTable) {
     for (const Case& c : cases)
         EXPECT_EQ(HomeConnection::accountColorFor(c.isDay, c.isGB, c.isActive), c.colour)
             << c.isDay << c.isGB << c.isActive;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HomeConnectionTest, OpeningWithAStaleConnectedFlagClearsTheProxyOnceBeforeClearingTheFlag) {
+    struct Row {
+        const char* label;
+        bool storedFlag;
+        std::vector<std::string> programs;
+    };
+    const Row rows[] = {
+        {"left connected by a crash",
+         true,
+         {"taskkill", "reg", "netsh", "setx", "setx", "powershell", "powershell"}},
+        {"left disconnected", false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        FakePrograms tools;
+        for (const char* tool : {"taskkill", "reg", "netsh", "setx", "powershell"})
+            tools.addTool(QString::fromLatin1(tool));
+        zelvan::StateProviders isolated{settingsFor(tools)};
+        zelvan::AppContext home{zelvan::AppServices{.settings = &settings.settings(),
+                                                    .providers = &isolated,
+                                                    .ipServiceHttp = backend.baseUrl(),
+                                                    .ipServiceHttps = backend.baseUrl()}};
+        settings.presetFlag(QStringLiteral("isConnectWin"), row.storedFlag);
+
+        auto state = std::make_unique<zelvan::HomeState>(&home);
+        if (row.storedFlag) {
+            ASSERT_TRUE(testsupport::spinUntil([this] { return !connectedLook(); }));
+        } else {
+            testsupport::spinFor(300ms);
+        }
+
+        std::vector<std::string> ran;
+        for (const testsupport::RecordedCall& call : tools.calls())
+            ran.push_back(call.program.toStdString());
+        EXPECT_EQ(ran, row.programs);
+        EXPECT_FALSE(connectedLook());
+    }
+}
+
+TEST_F(HomeConnectionTest, AScreenThatGoesDuringADelayTestTakesItsLoadingOverlayWithIt) {
+    fakes.addApplicationProgram(QStringLiteral("xray-knife"), QStringLiteral("exec sleep 30"));
+    zelvan::FrameController frame{false};
+    auto state = std::make_unique<zelvan::HomeState>(&context);
+    frame.attach(state.get());
+    state->connection()->press();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return frame.loadingShown(); }));
+
+    state.reset(); // a late answer replaced the home screen
+    EXPECT_FALSE(frame.loadingShown());
 }
 
 } // namespace

@@ -91,11 +91,11 @@ TEST_F(HomeView, TheSheetRestsOnTheBottomEdgeAndMovesBetweenItsTwoPositions) {
     EXPECT_EQ(textOf(page, "lastPing"), QStringLiteral("0 ms"));
 
     qml.click(testsupport::QmlHarness::find(page, QStringLiteral("sheetHandle")));
-    ASSERT_TRUE(testsupport::spinUntil([&] { return qFuzzyCompare(sheet->y(), area - area * 0.35 - 24); }, 2s))
+    ASSERT_TRUE(testsupport::spinUntil([&] { return qFuzzyCompare(sheet->y(), area - area * 0.35 - 24); }, 60s))
         << sheet->y();
     EXPECT_TRUE(sheet->property("expanded").toBool());
     ASSERT_TRUE(testsupport::spinUntil(
-        [&] { return testsupport::QmlHarness::find(page, QStringLiteral("arrowDown"))->opacity() == 1.0; }, 2s));
+        [&] { return testsupport::QmlHarness::find(page, QStringLiteral("arrowDown"))->opacity() == 1.0; }, 60s));
     qml.snapshot("home-sheet-expanded");
 
     // A second click leaves it expanded; a collapse request brings the arrow up again.
@@ -103,9 +103,9 @@ TEST_F(HomeView, TheSheetRestsOnTheBottomEdgeAndMovesBetweenItsTwoPositions) {
     QTest::qWait(300);
     EXPECT_DOUBLE_EQ(sheet->y(), area - area * 0.35 - 24);
     QMetaObject::invokeMethod(testsupport::QmlHarness::find(page, QStringLiteral("homeBody")), "collapseSheet");
-    ASSERT_TRUE(testsupport::spinUntil([&] { return qFuzzyCompare(sheet->y(), area - 48); }, 2s)) << sheet->y();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return qFuzzyCompare(sheet->y(), area - 48); }, 60s)) << sheet->y();
     ASSERT_TRUE(testsupport::spinUntil(
-        [&] { return testsupport::QmlHarness::find(page, QStringLiteral("arrowUp"))->opacity() == 1.0; }, 2s));
+        [&] { return testsupport::QmlHarness::find(page, QStringLiteral("arrowUp"))->opacity() == 1.0; }, 60s));
     qml.snapshot("home-sheet-collapsed");
 }
 

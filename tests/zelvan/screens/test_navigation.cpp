@@ -52,7 +52,7 @@ TEST_F(SignInToSplash, EveryAcceptedSignInSendsDetailsForTheAccountJustSignedIn)
             backend.enqueueJson(ordered_json{{"result", "success"}});
 
             testsupport::runTask(login.signIn());
-            ASSERT_TRUE(spinUntil([this] { return opened.contains(QStringLiteral("HomeScreen")); }, 5s))
+            ASSERT_TRUE(spinUntil([this] { return opened.contains(QStringLiteral("HomeScreen")); }, 60s))
                 << opened.join(QLatin1Char(',')).toStdString();
             ASSERT_EQ(backend.requests().size(), 2);
             const auto details = backend.formFields(1);

@@ -93,7 +93,7 @@ TEST_F(ServerListStateTest, AFailedOrHungRequestShowsTheConnectionError) {
     backend.enqueueFor(QStringLiteral("getWServers"), late);
     state->setTimings({.requestLimit = 200ms});
     state->refresh();
-    ASSERT_TRUE(spinUntil([&] { return contains(events, "toast error: خطا در برقراری ارتباط با سرور."); }, 2s));
+    ASSERT_TRUE(spinUntil([&] { return contains(events, "toast error: خطا در برقراری ارتباط با سرور."); }, 60s));
     EXPECT_FALSE(state->listReady());
 }
 

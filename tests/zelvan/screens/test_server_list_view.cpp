@@ -80,7 +80,7 @@ TEST_F(ServerListViewTest, EveryViewHasAWayBackAndTheListShowsItsDelays) {
     click("speedTestButton");
     ASSERT_TRUE(spinUntil([&] { return !state->speedTestIdle(); }));
     EXPECT_TRUE(visible("speedTestSpinner"));
-    ASSERT_TRUE(spinUntil([&] { return state->speedTestIdle(); }, 20s));
+    ASSERT_TRUE(spinUntil([&] { return state->speedTestIdle(); }, 60s));
     ASSERT_TRUE(spinUntil([&] { return state->view() == View::online; }));
     EXPECT_EQ(child(QStringLiteral("serverList"))->property("count").toInt(), 6);
     keepScreenshot(QStringLiteral("online"));

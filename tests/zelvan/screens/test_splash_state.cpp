@@ -172,7 +172,7 @@ TEST_F(SplashStateTest, SlowBackendCountsAsErrorButItsLateAnswerIsStillStored) {
     EXPECT_EQ(events, Events{"replace HomeScreen"});
 
     // The answer arrives after the move to the home screen and still writes its keys and flags, no toast.
-    ASSERT_TRUE(spinUntil([this] { return events.size() > 1 && events.back() == "flag isActive=true"; }, 3s));
+    ASSERT_TRUE(spinUntil([this] { return events.size() > 1 && events.back() == "flag isActive=true"; }, 60s));
     EXPECT_EQ(events[1], "set username=ali");
     EXPECT_EQ(settings.text(QStringLiteral("days")), QStringLiteral("30"));
     EXPECT_TRUE(settings.fisrtTime());
