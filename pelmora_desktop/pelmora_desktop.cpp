@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -84,9 +85,9 @@ void PelmoraDesktop::endGeneration() {
     ++m_life->generation;
     m_startingGeneration = 0;
     if (m_startingCore) {
-        // Its start still owns it, and lets it go when it resumes.
+        // Its start still owns it, and lets it go when it resumes; the next core waits for its end all the same.
         m_startingCore->kill();
-        m_startingCore = nullptr;
+        m_endingCore = std::exchange(m_startingCore, nullptr);
     }
     _stopXRay();
     if (m_statusTimer)
