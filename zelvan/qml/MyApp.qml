@@ -66,7 +66,11 @@ ApplicationWindow {
         visible: window.context.lifecycle !== null && window.context.lifecycle.closeDialogShown
         onConfirmed: window.context.lifecycle.answerCloseDialog(true)
         // "خیر", Escape or a click outside: the window stays.
-        onClosed: if (window.context.lifecycle.closeDialogShown) window.context.lifecycle.answerCloseDialog(false)
+        onClosed: {
+            const lifecycle = window.context.lifecycle
+            if (lifecycle !== null && lifecycle.closeDialogShown)
+                lifecycle.answerCloseDialog(false)
+        }
     }
 
     // Above everything, the drawer, the dialogs and the loading overlay included: those are popups, which

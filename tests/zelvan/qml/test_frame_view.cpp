@@ -282,6 +282,14 @@ TEST_P(CloseConfirmation, WrapsItsQuestionAndQuitsOnce) {
     EXPECT_GT(sceneRect(no).center().x(), sceneRect(yes).center().x()) << "read right to left: خیر first";
     qml.snapshot(QStringLiteral("close-confirmation-%1x%2").arg(GetParam().width()).arg(GetParam().height()));
 
+    // "خیر" keeps the window; the next close request asks again, and that opening answers "بله" anew.
+    qml.click(no);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !lifecycle.closeDialogShown(); }));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !dialog->property("visible").toBool(); }));
+    lifecycle.onWindowClose();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return dialog->property("opened").toBool(); }));
+    QTest::qWait(100);
+
     int quits = 0;
     QObject::connect(&lifecycle, &zelvan::AppLifecycle::quitting, &lifecycle, [&] { ++quits; });
     qml.click(yes);
