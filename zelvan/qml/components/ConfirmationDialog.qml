@@ -3,15 +3,14 @@ import QtQuick.Controls
 
 // A yes/no question in the middle of the window, dismissed by "خیر", Escape or a click outside it. The
 // buttons read right to left, "خیر" first. "بله" may leave the dialog open while its action runs (a
-// sign-out request, the quit sequence), so it acts once for each opening: a second press would start
-// the action again.
+// sign-out request, the quit sequence), so it acts once for each opening: a second press must not start
+// the action a second time.
 Dialog {
     id: confirmation
 
     property string question
     // The buttons are named <buttonPrefix>YesButton and <buttonPrefix>NoButton.
     property string buttonPrefix
-    readonly property bool answered: d.answered
 
     // "بله", once per opening.
     signal confirmed()
