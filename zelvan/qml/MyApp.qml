@@ -50,13 +50,6 @@ ApplicationWindow {
         function onOverlayToastShown(text, durationMs) { overlay.showToast(text, durationMs) }
     }
 
-    ToastHost {
-        id: toasts
-        objectName: "toastHost"
-        anchors.fill: parent
-        durationMs: window.frame.toastDurationMs
-    }
-
     LoadingOverlay {
         id: overlay
         objectName: "loadingOverlay"
@@ -66,39 +59,31 @@ ApplicationWindow {
 
     // Asked by the close button once the home screen has turned close interception on; it stays until the
     // process ends after "بله".
-    Dialog {
+    ConfirmationDialog {
         id: closeDialog
         objectName: "closeDialog"
-        anchors.centerIn: parent
-        modal: true
         title: "بستن برنامه"
+        question: "آیا مطمئن هستید که میخواهید از برنامه خارج شوید؟"
+        buttonPrefix: "close"
         visible: window.context.lifecycle !== null && window.context.lifecycle.closeDialogShown
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        onRejected: window.context.lifecycle.answerCloseDialog(false)
-        LayoutMirroring.enabled: true
-        LayoutMirroring.childrenInherit: true
-
-        Label {
-            textFormat: Text.PlainText
-            width: Math.min(window.width - 96, 320)
-            text: "آیا مطمئن هستید که میخواهید از برنامه خارج شوید؟"
-            wrapMode: Text.WordWrap
+        onConfirmed: window.context.lifecycle.answerCloseDialog(true)
+        // "خیر", Escape or a click outside: the window stays.
+        onClosed: {
+            const lifecycle = window.context.lifecycle
+            if (lifecycle !== null && lifecycle.closeDialogShown)
+                lifecycle.answerCloseDialog(false)
         }
+    }
 
-        footer: DialogButtonBox {
-            Button {
-                objectName: "closeNoButton"
-                text: "خیر"
-                flat: true
-                onClicked: closeDialog.reject()
-            }
-            Button {
-                objectName: "closeYesButton"
-                text: "بله"
-                flat: true
-                onClicked: window.context.lifecycle.answerCloseDialog(true)
-            }
-        }
+    // Above everything, the drawer, the dialogs and the loading overlay included: those are popups, which
+    // the window draws on its overlay layer over all other content. The toasts take no input.
+    ToastHost {
+        id: toasts
+        objectName: "toastHost"
+        parent: Overlay.overlay
+        anchors.fill: parent
+        z: 1000
+        durationMs: window.frame.toastDurationMs
     }
 
     Component.onCompleted: {

@@ -32,8 +32,10 @@ ListScreenFrame {
         color: Theme.surface
         clip: true
 
+        // The screen mirrors its layout: "left" here is the card's right edge.
         Rectangle {
-            anchors.right: parent.right
+            objectName: "newsStripe"
+            anchors.left: parent.left
             width: 6
             height: parent.height
             color: card.mark
@@ -42,7 +44,8 @@ ListScreenFrame {
             anchors.fill: parent
             anchors.margins: 12
             spacing: 10
-            layoutDirection: Qt.RightToLeft
+            // Mirrored: the icon at the start, on the right, the texts to its left.
+            layoutDirection: Qt.LeftToRight
 
             Text {
                 textFormat: Text.PlainText
@@ -53,6 +56,7 @@ ListScreenFrame {
             }
             Column {
                 id: cardColumn
+                objectName: "newsTexts"
                 width: parent.width - 40
                 spacing: 4
                 BackendText {
@@ -71,11 +75,25 @@ ListScreenFrame {
                     font.pixelSize: Theme.smallSize
                     color: Theme.textMuted
                 }
-                BackendText {
-                    width: parent.width
-                    text: "🕒 " + card.modelData.date
-                    font.pixelSize: Theme.smallSize
-                    color: Theme.textMuted
+                // A date reads left to right on its own; the line still starts at the texts' right edge.
+                Row {
+                    objectName: "newsDateLine"
+                    anchors.left: parent.left
+                    spacing: 4
+                    Text {
+                        textFormat: Text.PlainText
+                        objectName: "newsClock"
+                        text: "🕒"
+                        font.pixelSize: Theme.smallSize
+                        color: Theme.textMuted
+                    }
+                    BackendText {
+                        objectName: "newsDate"
+                        wrapMode: Text.NoWrap
+                        text: card.modelData.date
+                        font.pixelSize: Theme.smallSize
+                        color: Theme.textMuted
+                    }
                 }
             }
         }

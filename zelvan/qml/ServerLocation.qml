@@ -109,6 +109,20 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         header: page.view === "online" ? onlineControls : null
 
+        // One scrolling column that starts with its heading: every opening and every new list shows it
+        // from the top. Left alone, the view keeps the offset of the rows it showed before the heading
+        // came in, or before the reload.
+        function showFromTop() {
+            if (visible)
+                positionViewAtBeginning()
+        }
+        onHeaderItemChanged: Qt.callLater(showFromTop)
+        onVisibleChanged: Qt.callLater(showFromTop)
+        Connections {
+            target: serverState.servers
+            function onModelReset() { Qt.callLater(serverList.showFromTop) }
+        }
+
         delegate: ServerRow {
             required property int index
             required property var model

@@ -181,7 +181,7 @@ QCoro::Task<void> HomeAccount::logout() {
     // One sign-out at a time: a second "بله" while the first request runs must not sign out twice.
     if (m_signingOut)
         co_return;
-    m_signingOut = true;
+    setSigningOut(true);
     QPointer<HomeAccount> self(this);
     Settings& settings = m_context.settings();
     const SessionKey session = settings.sessionKey();
@@ -191,12 +191,12 @@ QCoro::Task<void> HomeAccount::logout() {
         answer = co_await std::move(asking);
     } catch (...) {
         if (self)
-            self->m_signingOut = false;
+            self->setSigningOut(false);
         throw;
     }
     if (!self)
         co_return;
-    m_signingOut = false;
+    setSigningOut(false);
     if (!answer) {
         emit toastRequested(ToastStyle::error, QStringLiteral("خطا در برقراری ارتباط با سرور."));
         co_return;
@@ -211,6 +211,13 @@ QCoro::Task<void> HomeAccount::logout() {
     forgetAccount(settings, LoginFlag::clear);
     emit signedOut();
     emit replaceRequested(kLoginScreen);
+}
+
+void HomeAccount::setSigningOut(bool running) {
+    if (running == m_signingOut)
+        return;
+    m_signingOut = running;
+    emit signingOutChanged();
 }
 
 void HomeAccount::openNoticeLink() {

@@ -29,6 +29,7 @@ class HomeAccount : public QObject {
     Q_PROPERTY(bool forcedUpdate READ forcedUpdate NOTIFY forcedUpdateChanged)
     Q_PROPERTY(bool showUpdateOffer READ showUpdateOffer NOTIFY showUpdateOfferChanged)
     Q_PROPERTY(int newsCount READ newsCount NOTIFY newsCountChanged)
+    Q_PROPERTY(bool signingOut READ signingOut NOTIFY signingOutChanged)
     Q_PROPERTY(zelvan::AccountFacts* facts READ facts CONSTANT)
     Q_MOC_INCLUDE("screens/account_facts.h")
 
@@ -51,6 +52,8 @@ public:
     bool forcedUpdate() const;
     bool showUpdateOffer() const { return m_showUpdateOffer; }
     int newsCount() const { return m_newsCount; }
+    /// A sign-out request is under way: a second one is not sent until it has been answered.
+    bool signingOut() const { return m_signingOut; }
     AccountFacts* facts() const { return m_facts; }
 
     /// Starts the account refresh and copies the stored account into the screen's fields.
@@ -91,6 +94,7 @@ signals:
     void forcedUpdateChanged();
     void showUpdateOfferChanged();
     void newsCountChanged();
+    void signingOutChanged();
     /// The sign-out went through: the confirmation closes.
     void signedOut();
     /// Requests to the frame, re-emitted by the home screen's state.
@@ -99,6 +103,7 @@ signals:
 
 private:
     void setShowUserNotice(bool shown);
+    void setSigningOut(bool running);
     void setPlanLine(const QString& plan);
 
     AppContext& m_context;

@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "async/detached.h"
+#include "async/uncaught_errors.h"
 #include "helpers/connection_document.h"
 #include "models/server_delay.h"
 #include "models/server_items.h"
@@ -327,7 +328,6 @@ QCoro::Task<void> ServerLocationState::getServerPing() {
 
 void ServerLocationState::startAutoSelect() {
     m_autoSelecting = true;
-    detached(getWServers());
     detached(getAutoServerPing());
 }
 
@@ -337,6 +337,20 @@ QCoro::Task<void> ServerLocationState::getAutoServerPing() {
     const std::chrono::milliseconds limit = m_timings.delayLimit;
     flags().autoSelectActive = true;
     ++m_autoSelectRuns;
+    // The choice decides on delays it measured itself. A reload that lands between its tests would put
+    // rows without their delays in place of the measured ones, so it tests the list the reload brings, or
+    // the one shown when the reload brings none.
+    try {
+        auto reload = getWServers();
+        co_await std::move(reload);
+    } catch (...) {
+        handleUncaughtError(std::current_exception());
+    }
+    if (!self) {
+        if (ServerListFlags* shared = flagsOf(providers))
+            shared->autoSelectActive = false;
+        co_return;
+    }
     for (int position = 0; position < m_servers.count(); ++position) {
         const ServerRow row = m_servers.rowAt(position);
         std::optional<std::int64_t> ping;

@@ -79,7 +79,8 @@ public:
     QCoro::Task<void> rowTap(int position);
     /// Tests every row one after another, then sorts the list in delay order.
     QCoro::Task<void> getServerPing();
-    /// Tests the rows of the account's operator and connects to the fastest one that answered.
+    /// Reloads the list, then tests the rows of the account's operator and connects to the fastest one
+    /// that answered.
     QCoro::Task<void> getAutoServerPing();
     /// Starts the core on `row`'s server, stores it as the chosen one and closes the screen; when the core
     /// cannot be started, shows the failed-connection toast and stays.

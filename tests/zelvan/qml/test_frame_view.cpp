@@ -1,14 +1,25 @@
 #include "app/app_context.h"
+#include "app/app_lifecycle.h"
 #include "app/frame_controller.h"
 #include "app/screen_state.h"
+#include "fake_programs.h"
+#include "platform/process_exit.h"
+#include "platform/quick_window_manager.h"
 #include "qml_harness.h"
 #include "recording_settings.h"
 #include "run_task.h"
 
+#include <QImage>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <tuple>
+
+// Failure messages and test names show a window size as its width and height.
+void PrintTo(const QSize& size, std::ostream* os) {
+    *os << size.width() << "x" << size.height();
+}
 
 namespace {
 
@@ -18,12 +29,35 @@ using zelvan::FrameController;
 using zelvan::ScreenState;
 using zelvan::ToastStyle;
 
-/// The root on a home screen, with a screen state attached whose requests the tests send.
+class RecordingExit final : public zelvan::ProcessExit {
+public:
+    void exit(int code) override { codes.push_back(code); }
+    std::vector<int> codes;
+};
+
+/// Proxy tools and core of a folder of their own, so that a quit sequence ends nothing real.
+EngineSettings isolatedEngine(const testsupport::FakePrograms& programs) {
+    EngineSettings engine;
+    engine.applicationFolder = programs.applicationFolder();
+    engine.environment = programs.environment();
+    return engine;
+}
+
+QRectF sceneRect(const QQuickItem* item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+/// The root on a home screen, with a screen state attached whose requests the tests send, and the
+/// application's lifecycle on the root's window.
 class FrameView : public ::testing::Test {
 protected:
+    // No backend notice over the home screen.
+    FrameView() { settings.preset(QStringLiteral("not_status"), QStringLiteral("deactive")); }
+
     void SetUp() override {
         window = qml.loadRoot(&context, &frame);
         ASSERT_NE(window, nullptr);
+        windowManager.setWindow(window);
+        lifecycle.setTimings({50ms, 5s});
         emit frame.replaceScreen("HomeScreen");
         QQuickItem* stack = QmlHarness::find(window, "screenStack");
         ASSERT_TRUE(testsupport::spinUntil([&] {
@@ -40,12 +74,34 @@ protected:
         return nullptr;
     }
 
-    testsupport::RecordingSettings settings;
-    zelvan::AppContext context{{.settings = &settings.settings()}};
+    /// A toast's own colour at its end edge, as the window shows it: the toast lies above whatever covers
+    /// the screen there.
+    bool drawnOnTop(QQuickItem* toast) {
+        const QRectF box = sceneRect(toast);
+        const QImage shown = window->grabWindow();
+        const QColor pixel = shown.pixelColor(QPointF(box.right() - 5, box.center().y()).toPoint());
+        const QColor own = toast->property("color").value<QColor>();
+        return std::abs(pixel.red() - own.red()) < 16 && std::abs(pixel.green() - own.green()) < 16 &&
+               std::abs(pixel.blue() - own.blue()) < 16;
+    }
+
+    testsupport::FakePrograms programs;
+    RecordingExit exit;
+    zelvan::QuickWindowManager windowManager;
     FrameController frame{false, 150ms};
+    zelvan::AppLifecycle lifecycle{&windowManager, nullptr, &frame, &exit, isolatedEngine(programs)};
+    testsupport::RecordingSettings settings;
+    zelvan::AppContext context{{.settings = &settings.settings(), .frame = &frame, .lifecycle = &lifecycle}};
     ScreenState screen;
     QmlHarness qml;
     QQuickWindow* window = nullptr;
+
+    void openPopup(const char* name) {
+        QObject* popup = window->findChild<QObject*>(QString::fromLatin1(name));
+        ASSERT_NE(popup, nullptr) << name;
+        QMetaObject::invokeMethod(popup, "open");
+        ASSERT_TRUE(testsupport::spinUntil([&] { return popup->property("opened").toBool(); })) << name;
+    }
 };
 
 TEST_F(FrameView, ToastsShowAtTheTopAndLeaveAfterTheirTime) {
@@ -125,6 +181,175 @@ TEST_F(FrameView, AReplacementTakesTheWholeStack) {
     EXPECT_EQ(current->objectName(), QStringLiteral("loginPage"));
     EXPECT_TRUE(testsupport::spinUntil([&] { return QmlHarness::find(window, "homeScreen") == nullptr; }))
         << "the home screen underneath has gone with its timers and listeners";
+}
+
+// What may cover the home screen: its drawer, a confirmation, the loading overlay.
+enum class Cover { drawer, signOutConfirmation, closeConfirmation, loadingOverlay };
+
+class ToastLayers : public FrameView, public ::testing::WithParamInterface<std::tuple<Cover, QSize>> {
+protected:
+    void cover(Cover what) {
+        switch (what) {
+        case Cover::drawer:
+            openPopup("homeDrawer");
+            return;
+        case Cover::signOutConfirmation: // asked from the drawer, which stays open beneath
+            openPopup("homeDrawer");
+            openPopup("signOutDialog");
+            return;
+        case Cover::closeConfirmation:
+            openPopup("closeDialog");
+            return;
+        case Cover::loadingOverlay:
+            emit screen.loadingOverlayRequested(true);
+            return;
+        }
+    }
+};
+
+const char* nameOf(Cover what) {
+    switch (what) {
+    case Cover::drawer:
+        return "drawer";
+    case Cover::signOutConfirmation:
+        return "signOutConfirmation";
+    case Cover::closeConfirmation:
+        return "closeConfirmation";
+    case Cover::loadingOverlay:
+        break;
+    }
+    return "loadingOverlay";
+}
+
+void PrintTo(Cover what, std::ostream* os) {
+    *os << nameOf(what);
+}
+
+TEST_P(ToastLayers, AToastShowsAtTheTopAboveWhatCoversTheScreen) {
+    const auto [what, size] = GetParam();
+    window->resize(size);
+    QmlHarness::find(window, "toastHost")->setProperty("durationMs", 60000); // long enough to look at
+    cover(what);
+    emit screen.toastRequested(ToastStyle::error, "خطا در برقراری ارتباط با سرور.");
+    QQuickItem* toast = nullptr;
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+        toast = toastWithText("خطا در برقراری ارتباط با سرور.");
+        return toast && toast->isVisible() && toast->width() > 0;
+    }));
+    const QRectF box = sceneRect(toast);
+    EXPECT_TRUE(QRectF(0, 0, window->width(), window->height() / 4.0).contains(box))
+        << "at the top of the window, whole";
+    EXPECT_TRUE(testsupport::spinUntil([&] { return drawnOnTop(toast); })) << "the toast is drawn under the cover";
+    qml.snapshot(QStringLiteral("toast-over-%1-%2x%3")
+                     .arg(QLatin1String(nameOf(what)))
+                     .arg(size.width())
+                     .arg(size.height()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Covers, ToastLayers,
+                         ::testing::Combine(::testing::Values(Cover::drawer, Cover::signOutConfirmation,
+                                                              Cover::closeConfirmation, Cover::loadingOverlay),
+                                            ::testing::Values(QSize(450, 650), QSize(500, 700))),
+                         [](const ::testing::TestParamInfo<std::tuple<Cover, QSize>>& info) {
+                             const QSize size = std::get<1>(info.param);
+                             return std::string(nameOf(std::get<0>(info.param))) + "_" +
+                                    std::to_string(size.width()) + "x" + std::to_string(size.height());
+                         });
+
+TEST_F(FrameView, AToastLetsClicksThroughToWhatLiesBelow) {
+    QmlHarness::find(window, "toastHost")->setProperty("durationMs", 60000);
+    emit screen.toastRequested(ToastStyle::info, "نسخه برنامه شما بروز است.");
+    QQuickItem* toast = nullptr;
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+        toast = toastWithText("نسخه برنامه شما بروز است.");
+        return toast && toast->width() > 0;
+    }));
+    QQuickItem* menu = QmlHarness::find(window, "drawerButton");
+    ASSERT_NE(menu, nullptr);
+    const QPointF press = sceneRect(menu).center();
+    ASSERT_TRUE(sceneRect(toast).contains(press)) << "the toast lies over the menu button";
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, press.toPoint());
+    QObject* drawer = window->findChild<QObject*>(QStringLiteral("homeDrawer"));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return drawer->property("position").toReal() == 1.0; }));
+}
+
+class CloseConfirmation : public FrameView, public ::testing::WithParamInterface<QSize> {};
+
+// The window's close button asks first. The question wraps inside its box, "خیر" stands right of "بله", and
+// "بله" starts the quit sequence once, however often it is pressed while the dialog stays on screen.
+TEST_P(CloseConfirmation, WrapsItsQuestionAndQuitsOnce) {
+    window->resize(GetParam());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return windowManager.isPreventClose(); }));
+    lifecycle.onWindowClose();
+    QObject* dialog = window->findChild<QObject*>(QStringLiteral("closeDialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return dialog->property("opened").toBool(); }));
+    QTest::qWait(100); // the dialog's layout settles before its button is clicked
+
+    auto* box = dialog->property("background").value<QQuickItem*>();
+    QQuickItem* question = QmlHarness::find(window, "closeQuestion");
+    ASSERT_TRUE(box && question);
+    EXPECT_TRUE(sceneRect(box).contains(sceneRect(question)))
+        << "question " << sceneRect(question).right() << " past the box's " << sceneRect(box).right();
+    EXPECT_TRUE(QRectF(0, 0, window->width(), window->height()).contains(sceneRect(box)));
+    QQuickItem* no = QmlHarness::find(window, "closeNoButton");
+    QQuickItem* yes = QmlHarness::find(window, "closeYesButton");
+    ASSERT_TRUE(no && yes);
+    EXPECT_GT(sceneRect(no).center().x(), sceneRect(yes).center().x()) << "read right to left: خیر first";
+    qml.snapshot(QStringLiteral("close-confirmation-%1x%2").arg(GetParam().width()).arg(GetParam().height()));
+
+    // "خیر" keeps the window; the next close request asks again, and that opening answers "بله" anew.
+    qml.click(no);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !lifecycle.closeDialogShown(); }));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !dialog->property("visible").toBool(); }));
+    lifecycle.onWindowClose();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return dialog->property("opened").toBool(); }));
+    QTest::qWait(100);
+
+    int quits = 0;
+    QObject::connect(&lifecycle, &zelvan::AppLifecycle::quitting, &lifecycle, [&] { ++quits; });
+    qml.click(yes);
+    qml.click(yes);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !exit.codes.empty(); }, 30s));
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(exit.codes, std::vector<int>{0});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CloseConfirmation, ::testing::Values(QSize(450, 650), QSize(500, 700)),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
+
+/// Collects the warnings that the client's own views write while a test runs.
+class QuietRoot : public FrameView {
+protected:
+    void SetUp() override {
+        viewWarnings().clear();
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+            if (message.contains(QStringLiteral("qrc:/qt/qml/Zelvan/")))
+                viewWarnings().push_back(message.toStdString());
+        });
+        FrameView::SetUp();
+    }
+    void TearDown() override { qInstallMessageHandler(m_previous); }
+    static std::vector<std::string>& viewWarnings() {
+        static std::vector<std::string> warnings;
+        return warnings;
+    }
+
+private:
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST_F(QuietRoot, TheRootAndItsConfirmationsOpenWithoutWarnings) {
+    openPopup("homeDrawer");
+    for (const char* name : {"closeDialog", "signOutDialog", "closeAppDialog"}) {
+        openPopup(name);
+        QObject* dialog = window->findChild<QObject*>(QString::fromLatin1(name));
+        QMetaObject::invokeMethod(dialog, "close");
+        ASSERT_TRUE(testsupport::spinUntil([&] { return !dialog->property("visible").toBool(); })) << name;
+    }
+    EXPECT_EQ(viewWarnings(), std::vector<std::string>{});
 }
 
 TEST_F(FrameView, SizingFollowsTheWindowAgainst400) {

@@ -242,6 +242,42 @@ TEST_F(ServerListStateTest, AutomaticChoicePicksTheSmallestOwnDelayPastRejectedL
     runTask(providers.v2ray().stopV2Ray());
 }
 
+// The press reloads the list; its answer comes while a test still runs (a row that never answers holds
+// the choice past it). The server measured fast must still be the one chosen.
+TEST_F(ServerListStateTest, AutomaticChoiceDecidesOnItsOwnMeasurementsWhenTheReloadAnswersLate) {
+    struct Case {
+        const char* name;
+        int reloadStatus;
+        std::string fastId;
+    };
+    addCore();
+    setDelay("fast", "120");
+    setDelay("stuck", "hang");
+    for (const Case& reload : {Case{"reloaded list", 200, "1"}, Case{"failed reload", 502, "3"}}) {
+        SCOPED_TRACE(reload.name);
+        events.clear();
+        const ordered_json confs = {serverItem(reload.fastId, "mci", testLink("fast")),
+                                    serverItem("2", "mci", testLink("stuck"))};
+        auto state = openOn(confs);
+        testsupport::HttpResponse late = jsonReply({{"result", "success"}, {"confs", confs}}, reload.reloadStatus);
+        late.delay = 1500ms;
+        backend.enqueueFor(QStringLiteral("getWServers"), late);
+        state->startAutoSelect();
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                return contains(events, "pop") || contains(events, "overlay toast: هیچ سرور آنلاینی موجود نیست");
+            },
+            30s));
+        EXPECT_TRUE(contains(events, "pop")) << "connected and closed";
+        EXPECT_EQ(providers.lastPing(), 60);
+        EXPECT_TRUE(spinUntil([&] {
+            const std::optional<zelvan::VPNClass> chosen = settings.settings().vpnClass();
+            return chosen && chosen->id == reload.fastId;
+        }));
+        runTask(providers.v2ray().stopV2Ray());
+    }
+}
+
 TEST_F(ServerListStateTest, AutomaticChoiceWithNothingOnlineLeavesTheChoosingView) {
     auto state = openOn({serverItem("1", "mci", testLink("dead")), serverItem("2", "irancell", testLink("x"))});
     setDelay("x", "10");

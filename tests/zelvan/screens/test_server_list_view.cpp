@@ -9,6 +9,7 @@
 #include <QQuickView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -122,5 +123,83 @@ TEST_F(ServerListViewTest, ALaterOpeningWaitsWithTheLoadingWidget) {
     click("waitingBackButton");
     EXPECT_TRUE(spinUntil([&] { return pops == 1; }));
 }
+
+ordered_json manyServers(int count) {
+    ordered_json list = ordered_json::array();
+    for (int i = 0; i < count; ++i)
+        list.push_back(serverItem(std::to_string(i + 1), "irancell", testLink("many" + std::to_string(i))));
+    return list;
+}
+
+struct WindowSize {
+    int width;
+    int height;
+    int rows;
+    friend void PrintTo(const WindowSize& size, std::ostream* os) {
+        *os << size.width << "x" << size.height << ", " << size.rows << " rows";
+    }
+};
+
+class ServerListHeadingTest : public ServerListViewTest, public testing::WithParamInterface<WindowSize> {
+protected:
+    /// The heading's back control lies whole inside the window, so the list shows from its top.
+    bool headingShown() {
+        QQuickItem* back = child(QStringLiteral("backButton"));
+        if (!back || !back->isVisible())
+            return false;
+        const QRectF inWindow = back->mapRectToScene(QRectF(0, 0, back->width(), back->height()));
+        return inWindow.top() >= 0 && inWindow.bottom() <= view.height() && inWindow.left() >= 0 &&
+               inWindow.right() <= view.width();
+    }
+    void expectHeadingShown(const char* when) {
+        QQuickItem* list = child(QStringLiteral("serverList"));
+        EXPECT_TRUE(spinUntil([&] { return headingShown(); }, 5s))
+            << when << ": the list stands "
+            << list->property("contentY").toDouble() - list->property("originY").toDouble() << " px past its top";
+        keepScreenshot(QStringLiteral("heading-%1-%2x%3")
+                           .arg(QLatin1String(when))
+                           .arg(GetParam().width)
+                           .arg(GetParam().height));
+    }
+};
+
+// A later opening waits with the loading widget, then brings the list in; a refresh and an automatic choice
+// that finds nothing online each bring a new list. Each time the heading shows.
+TEST_P(ServerListHeadingTest, TheListShowsItsHeadingAfterEveryOpeningAndReload) {
+    providers.serverListFlags().serversLoadedOnce = true;
+    const ordered_json servers = manyServers(GetParam().rows);
+    testsupport::HttpResponse late = jsonReply({{"result", "success"}, {"confs", servers}});
+    late.delay = 300ms;
+    backend.enqueueFor(QStringLiteral("getWServers"), late);
+    zelvan::ServerLocationState* state = show();
+    ASSERT_NE(state, nullptr);
+    view.resize(GetParam().width, GetParam().height);
+    ASSERT_TRUE(spinUntil([&] { return state->view() == View::online; }, 20s));
+    expectHeadingShown("opening");
+
+    // Scrolled down to the last rows, a reload (the refresh button's) shows the list from its top again.
+    answerWithServers(servers);
+    QMetaObject::invokeMethod(child(QStringLiteral("serverList")), "positionViewAtEnd");
+    state->refresh();
+    ASSERT_TRUE(spinUntil([&] { return !state->listReady(); }));
+    ASSERT_TRUE(spinUntil([&] { return state->listReady(); }, 20s));
+    expectHeadingShown("refresh");
+
+    // None of the rows is the account's own: the choice ends at once and the list comes back.
+    answerWithServers(servers);
+    click("autoSelectButton");
+    ASSERT_TRUE(state->autoSelecting());
+    ASSERT_TRUE(spinUntil([&] { return !state->autoSelecting(); }, 30s));
+    ASSERT_EQ(state->view(), View::online);
+    expectHeadingShown("choice");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ServerListHeadingTest,
+                         testing::Values(WindowSize{450, 650, 12}, WindowSize{500, 700, 12},
+                                         WindowSize{450, 650, 3000}, WindowSize{500, 700, 3000}),
+                         [](const testing::TestParamInfo<WindowSize>& size) {
+                             return std::to_string(size.param.width) + "x" + std::to_string(size.param.height) +
+                                    "_" + std::to_string(size.param.rows) + "rows";
+                         });
 
 } // namespace

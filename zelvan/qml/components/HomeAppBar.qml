@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Zelvan.Client
 
-// The home screen's app bar: the news button with its badge at the start, the service name in the middle,
-// the drawer button at the end. Laid out by the screen's right-to-left mirroring.
+// The home screen's app bar: the news button with its badge at the start (left), the lightning and the
+// service name in the middle, the drawer button at the end (right). The window reads left to right, so
+// the bar does not take the screen's right-to-left mirroring.
 Item {
     id: bar
 
@@ -11,6 +12,8 @@ Item {
     signal drawerRequested()
 
     height: 56
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     ToolButton {
         id: newsButton

@@ -11,8 +11,8 @@ Drawer {
     readonly property HomeAccount account: home.account
     readonly property AccountFacts facts: account ? account.facts : null
 
-    // The end of a right-to-left screen.
-    edge: Qt.LeftEdge
+    // The window reads left to right: its end is the right edge.
+    edge: Qt.RightEdge
     width: Math.min(320, parent ? parent.width * 0.8 : 320)
 
     component FactRow: Item {
@@ -249,54 +249,15 @@ Drawer {
         }
     }
 
-    // A yes/no confirmation over the whole window, dismissed by a click outside it.
-    component Confirmation: Dialog {
-        id: confirmation
-        property string question
-        property string yesName
-        signal yes()
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-
-        readonly property real textWidth: Math.min(parent ? parent.width - 96 : 312, 312)
-        width: textWidth + leftPadding + rightPadding
-
-        Label {
-            textFormat: Text.PlainText
-            width: confirmation.textWidth
-            text: confirmation.question
-            wrapMode: Text.WordWrap
-        }
-
-        // "خیر" first, from the right.
-        footer: DialogButtonBox {
-            LayoutMirroring.enabled: true
-            LayoutMirroring.childrenInherit: true
-            Button {
-                objectName: confirmation.yesName.replace("Yes", "No")
-                text: "خیر"
-                flat: true
-                onClicked: confirmation.close()
-            }
-            Button {
-                objectName: confirmation.yesName
-                text: "بله"
-                flat: true
-                onClicked: confirmation.yes()
-            }
-        }
-    }
-
-    // Stays open while the request runs; a refused sign-out leaves it for another try or "خیر".
-    Confirmation {
+    // Stays open while the request runs, and after a refused sign-out until "خیر"; another try starts
+    // from a new opening.
+    ConfirmationDialog {
         id: signOutDialog
         objectName: "signOutDialog"
         title: "خروج حساب"
         question: "آیا مطمئن هستید که میخواهید از اکانت خارج شوید؟"
-        yesName: "signOutYesButton"
-        onYes: drawer.account.confirmLogout()
+        buttonPrefix: "signOut"
+        onConfirmed: drawer.account.confirmLogout()
     }
 
     Connections {
@@ -305,15 +266,20 @@ Drawer {
             signOutDialog.close()
             drawer.close()
         }
+        // A refused or failed sign-out leaves the dialog open for another try.
+        function onSigningOutChanged() {
+            if (!drawer.account.signingOut)
+                signOutDialog.rearm()
+        }
     }
 
     // Stays open until the process ends.
-    Confirmation {
+    ConfirmationDialog {
         id: closeAppDialog
         objectName: "closeAppDialog"
         title: "خروج برنامه"
         question: "آیا مطمئن هستید که میخواهید برنامه را ببندید؟"
-        yesName: "closeAppYesButton"
-        onYes: drawer.account.quitApplication()
+        buttonPrefix: "closeApp"
+        onConfirmed: drawer.account.quitApplication()
     }
 }

@@ -14,6 +14,12 @@
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Test names and failure messages show a window size as its width and height.
+void PrintTo(const QSize& size, std::ostream* os) {
+    *os << size.width() << "x" << size.height();
+}
 
 namespace {
 
@@ -29,6 +35,10 @@ QString textOf(QObject* root, const char* name) {
 bool shown(QObject* root, const char* name) {
     QQuickItem* item = QmlHarness::find(root, QString::fromLatin1(name));
     return item && item->isVisible();
+}
+
+QRectF sceneRect(const QQuickItem* item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
 class AccountViews : public ::testing::Test {
@@ -129,7 +139,9 @@ TEST_F(AccountViews, TheDrawerShowsTheStoredAccount) {
 TEST_F(AccountViews, SignOutAsksFirstAndEachAnswerHasItsFlow) {
     backend.enqueueFor(QStringLiteral("logout"), jsonReply({{"result", "true"}}, 502));
     backend.enqueueFor(QStringLiteral("logout"), jsonReply({{"result", "false"}}));
-    backend.enqueueFor(QStringLiteral("logout"), jsonReply({{"result", "true"}}));
+    testsupport::HttpResponse late = jsonReply({{"result", "true"}});
+    late.delay = std::chrono::milliseconds(500);
+    backend.enqueueFor(QStringLiteral("logout"), late);
     QQuickItem* page = openDrawer();
     ASSERT_NE(page, nullptr);
     std::vector<std::string> frameEvents;
@@ -146,27 +158,33 @@ TEST_F(AccountViews, SignOutAsksFirstAndEachAnswerHasItsFlow) {
     EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("خروج حساب"));
     qml.snapshot(QStringLiteral("home-sign-out-confirmation"));
 
-    auto pressYes = [&](qsizetype answers) {
-        qml.click(QmlHarness::find(qml.window(), QStringLiteral("signOutYesButton")));
+    // "بله" acts once while its request runs; a refused or failed answer leaves the dialog open to try again.
+    auto account = state->account();
+    auto tryOnce = [&](qsizetype answers) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !account->signingOut(); }));
+        QQuickItem* yes = QmlHarness::find(qml.window(), QStringLiteral("signOutYesButton"));
+        qml.click(yes);
+        qml.click(yes);
         ASSERT_TRUE(backend.waitForRequests(answers));
-        QTest::qWait(50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !account->signingOut(); }, 60000));
     };
     const qsizetype before = backend.requests().size();
-    pressYes(before + 1); // 502: the error toast, the dialog stays, nothing stored
+    tryOnce(before + 1); // 502: the error toast, the dialog stays, nothing stored
     EXPECT_EQ(frameEvents, std::vector<std::string>{"خطا در برقراری ارتباط با سرور."});
     EXPECT_TRUE(dialog->property("visible").toBool());
     EXPECT_TRUE(settings.flag(QStringLiteral("isLogin")));
 
-    pressYes(before + 2); // "false": nothing happens
+    tryOnce(before + 2); // "false": nothing happens
     EXPECT_EQ(frameEvents.size(), 1u);
     EXPECT_TRUE(dialog->property("visible").toBool());
 
-    pressYes(before + 3); // "true": signed out, the dialog closes, the login screen comes
+    tryOnce(before + 3); // "true", answered late: signed out, the dialog closes, the login screen comes
     ASSERT_TRUE(QTest::qWaitFor([&] { return frameEvents.size() == 3; }));
     EXPECT_EQ(frameEvents[1], "از حساب کاربری خارج شدید");
     EXPECT_EQ(frameEvents[2], "replace LoginPage");
     EXPECT_FALSE(settings.flag(QStringLiteral("isLogin")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }));
+    EXPECT_EQ(backend.requestsFor(QStringLiteral("logout")).size(), 3) << "one request for each answered try";
 }
 
 TEST_F(AccountViews, TheCloseEntryAsksBeforeQuitting) {
@@ -237,6 +255,127 @@ TEST_F(AccountViews, TheNoticeShowsItsTextsAndButtons) {
     EXPECT_FALSE(notice->isVisible());
 }
 
+/// The views at the window's two extreme sizes.
+class SizedViews : public AccountViews, public ::testing::WithParamInterface<QSize> {
+protected:
+    QQuickItem* loadSized(const QString& screen) {
+        QQuickItem* page = qml.loadScreen(screen, &context);
+        if (!page)
+            return nullptr;
+        qml.window()->resize(GetParam());
+        page->setSize(GetParam());
+        return page;
+    }
+    QQuickItem* item(QObject* root, const char* name) {
+        QQuickItem* found = QmlHarness::find(root, QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QString sized(const char* shot) const {
+        return QStringLiteral("%1-%2x%3")
+            .arg(QLatin1String(shot))
+            .arg(GetParam().width())
+            .arg(GetParam().height());
+    }
+};
+
+// The window reads left to right: the news button at the start is on the left, the menu button at the end
+// on the right, and the end drawer slides in from the right edge, its own content right to left.
+TEST_P(SizedViews, TheAppBarAndTheDrawerStandOnTheirSides) {
+    QQuickItem* page = loadSized(QStringLiteral("HomeScreen"));
+    ASSERT_NE(page, nullptr);
+    const qreal width = GetParam().width();
+    QQuickItem* news = item(page, "newsButton");
+    QQuickItem* menu = item(page, "drawerButton");
+    ASSERT_TRUE(news && menu);
+    EXPECT_LT(sceneRect(news).right(), width / 4) << "news at the left";
+    EXPECT_GT(sceneRect(menu).left(), width * 3 / 4) << "menu at the right";
+    EXPECT_GT(sceneRect(menu).right(), width - 16) << "with only a small gap after it";
+    EXPECT_LT(sceneRect(item(page, "newsBadge")).left(), width / 4) << "the badge stays on its button";
+
+    QObject* drawer = page->findChild<QObject*>(QStringLiteral("homeDrawer"));
+    ASSERT_NE(drawer, nullptr);
+    qml.click(menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawer->property("position").toReal() == 1.0; }));
+    auto* panel = drawer->property("background").value<QQuickItem*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_DOUBLE_EQ(sceneRect(panel).right(), width) << "the drawer lies on the right edge";
+    EXPECT_GT(sceneRect(panel).left(), 0.0);
+    // Each account row: its label at the start (right), its value at the end (left).
+    const QRectF value = sceneRect(item(qml.window(), "drawerUsername"));
+    EXPECT_LT(value.center().x(), sceneRect(panel).center().x());
+    EXPECT_GT(value.left(), sceneRect(panel).left());
+    qml.snapshot(sized("home-drawer"));
+}
+
+// Every confirmation wraps its question inside its box and reads right to left: "خیر" first.
+TEST_P(SizedViews, TheDrawersConfirmationsHoldTheirQuestions) {
+    QQuickItem* page = loadSized(QStringLiteral("HomeScreen"));
+    ASSERT_NE(page, nullptr);
+    QObject* drawer = page->findChild<QObject*>(QStringLiteral("homeDrawer"));
+    ASSERT_NE(drawer, nullptr);
+    const struct {
+        const char* entry;
+        const char* dialog;
+        const char* question;
+        const char* no;
+        const char* yes;
+    } confirmations[] = {
+        {"signOutEntry", "signOutDialog", "signOutQuestion", "signOutNoButton", "signOutYesButton"},
+        {"closeEntry", "closeAppDialog", "closeAppQuestion", "closeAppNoButton", "closeAppYesButton"},
+    };
+    for (const auto& asked : confirmations) {
+        SCOPED_TRACE(asked.dialog);
+        QMetaObject::invokeMethod(drawer, "open");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drawer->property("position").toReal() == 1.0; }));
+        QObject* dialog = page->findChild<QObject*>(QString::fromLatin1(asked.dialog));
+        ASSERT_NE(dialog, nullptr);
+        qml.click(item(qml.window(), asked.entry));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }));
+        QTest::qWait(100); // the dialog's layout settles
+        auto* box = dialog->property("background").value<QQuickItem*>();
+        QQuickItem* question = item(qml.window(), asked.question);
+        ASSERT_TRUE(box && question);
+        EXPECT_TRUE(sceneRect(box).contains(sceneRect(question)))
+            << "question " << sceneRect(question).right() << " past the box's " << sceneRect(box).right();
+        EXPECT_GT(sceneRect(item(qml.window(), asked.no)).center().x(),
+                  sceneRect(item(qml.window(), asked.yes)).center().x());
+        qml.snapshot(sized(asked.dialog));
+        qml.click(item(qml.window(), asked.no));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }));
+    }
+}
+
+// A news card reads from its right edge: the stripe along it, the icon at the start, and the date line
+// (clock, then date) ending where the title and text end.
+TEST_P(SizedViews, NewsCardsLineUpOnTheRight) {
+    backend.enqueueFor(QStringLiteral("GET /api_get.php?method=news"),
+                       jsonReply({{"news",
+                                   {{{"title", "سرورهای جدید"},
+                                     {"text", "سه سرور پرسرعت در فرانکفورت اضافه شد."},
+                                     {"status", "1"},
+                                     {"main", "1"},
+                                     {"date", "1405/09/23"}}}}}));
+    QQuickItem* page = loadSized(QStringLiteral("NewsScreen"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QmlHarness::findAll(page, QStringLiteral("newsDate")).isEmpty(); }));
+    QQuickItem* card = QmlHarness::findAll(page, QStringLiteral("newsCard0")).value(0);
+    ASSERT_NE(card, nullptr);
+    const QRectF texts = sceneRect(item(card, "newsTexts"));
+    const QRectF clock = sceneRect(item(card, "newsClock"));
+    const QRectF date = sceneRect(item(card, "newsDate"));
+    EXPECT_NEAR(sceneRect(item(card, "newsStripe")).right(), sceneRect(card).right(), 0.5);
+    EXPECT_GT(sceneRect(item(card, "newsMark")).left(), texts.right()) << "the icon at the start";
+    EXPECT_NEAR(clock.right(), texts.right(), 0.5) << "the date line ends with the texts";
+    EXPECT_LT(date.right(), clock.left()) << "clock, then date, right to left";
+    qml.snapshot(sized("news"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SizedViews, ::testing::Values(QSize(450, 650), QSize(500, 700)),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
+
 class ListViews : public AccountViews {};
 
 TEST_F(ListViews, BackendTextIsShownLiterallyAndFetchesNothing) {
@@ -279,7 +418,9 @@ TEST_F(ListViews, TheErrorBodyRetries) {
     backend.enqueueFor(
         QStringLiteral("GET /api_get.php?method=questions"),
         jsonReply({{"news",
-                    {{{"title", "چرا پس از اتصال سرعت اینترنت کم است و چه کاری می‌توانم برای "
+                    {{{"title", "چرا پس از اتصال سرعت اینترنت کم است و چه کاری "
+                                "می‌توانم "
+                                "برای "
                                 "بهتر "
                                 "شدن "
                                 "آن انجام دهم؟"},
