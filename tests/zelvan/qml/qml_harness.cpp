@@ -48,6 +48,8 @@ QQuickItem* QmlHarness::loadScreen(const QString& screenName, zelvan::AppContext
     }
     item->setParentItem(m_window->contentItem());
     item->setSize(QSizeF(m_window->width(), m_window->height()));
+    QObject::connect(m_window, &QWindow::widthChanged, item, [item](int width) { item->setWidth(width); });
+    QObject::connect(m_window, &QWindow::heightChanged, item, [item](int height) { item->setHeight(height); });
     m_window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window));
     return item;
@@ -98,12 +100,15 @@ void QmlHarness::snapshot(const QString& name) {
     const QString folder = qEnvironmentVariable("ZELVAN_VIEW_SHOTS");
     if (folder.isEmpty() || !m_window)
         return;
-    QTest::qWait(100); // let animations and pending polish settle into a frame
-    m_window->grabWindow().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    QTest::qWait(300); // a picture only: lets the canvases paint and pending polish settle into a frame
+    QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
+    EXPECT_TRUE(m_window->grabWindow().save(file)) << "could not write " << file.toStdString();
 }
 
 void QmlHarness::click(QQuickItem* item) {
     ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isVisible()) << item->objectName().toStdString() << " is not shown";
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window.data(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
