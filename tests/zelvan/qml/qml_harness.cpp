@@ -38,6 +38,12 @@ QQuickItem* QmlHarness::loadScreen(const QString& screenName, zelvan::AppContext
     m_window->resize(450, 650);
 
     QQmlComponent component(m_engine.get(), viewUrl(screenName));
+    // Qt 6.4 crashes when a component that did not compile is asked for an object.
+    if (!component.isReady()) {
+        ADD_FAILURE() << "Screen " << screenName.toStdString()
+                      << " did not load: " << component.errorString().toStdString();
+        return nullptr;
+    }
     m_root.reset(
         component.createWithInitialProperties({{QStringLiteral("context"), QVariant::fromValue(context)}}));
     auto* item = qobject_cast<QQuickItem*>(m_root.get());
@@ -57,6 +63,10 @@ QQuickItem* QmlHarness::loadScreen(const QString& screenName, zelvan::AppContext
 
 QQuickWindow* QmlHarness::loadRoot(zelvan::AppContext* context, zelvan::FrameController* frame) {
     QQmlComponent component(m_engine.get(), viewUrl(QStringLiteral("MyApp")));
+    if (!component.isReady()) {
+        ADD_FAILURE() << "The root did not load: " << component.errorString().toStdString();
+        return nullptr;
+    }
     m_root.reset(component.createWithInitialProperties({{QStringLiteral("context"), QVariant::fromValue(context)},
                                                         {QStringLiteral("frame"), QVariant::fromValue(frame)}}));
     m_window = qobject_cast<QQuickWindow*>(m_root.get());
