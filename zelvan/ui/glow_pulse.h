@@ -69,7 +69,7 @@ private:
 
     bool m_pulsing = false;
     int m_period = 1500;
-    int m_steps = 5;
+    int m_steps = 4;
     qreal m_faintest = 0.2;
     qreal m_brightest = 1.0;
     qreal m_brightness = 0;

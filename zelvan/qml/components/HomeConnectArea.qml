@@ -27,6 +27,9 @@ Item {
                 objectName: "glowPulse"
                 pulsing: area.connectedLook
                 period: 1500
+                // Five levels from faint to full, each held at least 120 ms: about five repaints a
+                // second, where 12 a second cost the idle client twice as much.
+                steps: 4
             }
             Rectangle {
                 id: glow
