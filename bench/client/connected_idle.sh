@@ -23,7 +23,7 @@ if [ "${1:-}" = --perf ]; then
 fi
 seconds=${2:-60}
 . "$(dirname "${BASH_SOURCE[0]}")/session.sh"
-bench_require Xvfb xdotool python3 awk
+bench_require Xvfb xdotool python3 awk pgrep
 [ -n "$perf_prefix" ] && bench_require perf
 bench_session_begin "$1"
 bench_start_dev_backend || exit 2
