@@ -1,12 +1,30 @@
 #!/usr/bin/env bash
 # The client connected and idle: starts a signed-in client with a chosen server (a local listener) under
-# Xvfb against the dev backend, presses the connect button, holds the connection idle and reports the CPU
-# time of the client, of its short-lived children (the statistics reader runs every second) and of the
-# core, as a share of one core, and the client's resident memory.
-# usage: connected_idle.sh <application folder> [seconds]   (the build's backend must be the dev backend)
+# Xvfb against the dev backend, presses the connect button and holds the connection idle, first with the
+# window shown (the connect button's glow pulsing), then with the window hidden as in the tray. Reports the
+# CPU time of the client, of its short-lived children (the statistics reader runs every second) and of the
+# core, as a share of one core, and the client's resident memory; exits 1 when a figure misses its target.
+# Ends everything it started, the client's core included.
+# usage: connected_idle.sh [--perf PREFIX] <application folder> [seconds]
+#   (the build's backend must be the dev backend; --perf records the client in each phase with perf, into
+#   PREFIX-shown.data and PREFIX-hidden.data, for perf report)
 set -euo pipefail
+
+# Targets, in % of one core and MB.
+max_client_shown=0.5
+max_client_hidden=0.1
+max_together=1.5
+max_rss=80
+
+perf_prefix=
+if [ "${1:-}" = --perf ]; then
+    perf_prefix=$(realpath -m "$2")
+    shift 2
+fi
 seconds=${2:-60}
 . "$(dirname "${BASH_SOURCE[0]}")/session.sh"
+bench_require Xvfb xdotool python3 awk pgrep
+[ -n "$perf_prefix" ] && bench_require perf
 bench_session_begin "$1"
 bench_start_dev_backend || exit 2
 # The demo account has already said "don't show again" to the backend's notice, so nothing covers the
@@ -18,14 +36,13 @@ bench_start_display
 
 # The chosen server: a listener that accepts and holds connections, as a reachable server would.
 python3 -c '
-import socket, sys, time
+import socket
 s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(64)
 print(s.getsockname()[1], flush=True)
 held = []
 while True:
     held.append(s.accept()[0])
 ' >"$work/listener" &
-pids+=($!)
 until [ -s "$work/listener" ]; do sleep 0.1; done
 port=$(head -1 "$work/listener")
 
@@ -34,7 +51,6 @@ mkdir -p "$home/Documents"
 HOME="$home" XDG_RUNTIME_DIR="$home" "$bin/seed_store" demo demo1234 "trojan://bench@127.0.0.1:$port?security=tls&sni=bench.example#bench"
 HOME="$home" XDG_RUNTIME_DIR="$home" QT_LOGGING_RULES="zelvan.startup.info=true" "$bin/zelvan" >"$work/client.out" 2>"$work/client.err" &
 client=$!
-pids+=($client)
 for _ in $(seq 1 200); do grep -q "home screen shown" "$work/client.err" && break; sleep 0.1; done
 grep -q "home screen shown" "$work/client.err" || { echo "connected_idle: no home screen" >&2; exit 1; }
 sleep 1
@@ -55,23 +71,61 @@ done
 if [ -z "$core" ]; then
     echo "connected_idle: the client did not connect; its last lines:" >&2
     tail -15 "$work/client.err" >&2
-    import -window root "${TMPDIR:-/tmp}/connected_idle_failed.png" 2>/dev/null || true
+    command -v import >/dev/null && import -window root "${TMPDIR:-/tmp}/connected_idle_failed.png" 2>/dev/null
     exit 1
 fi
-sleep 5 # the first samples and the public-IP lookup settle
+# The pointer leaves the window, as a user's would, so that no hover look stays on the button.
+xdotool mousemove 1200 780
+bench_sleep 5 # the first samples and the public-IP lookup settle
 
-ticks() { awk '{ print $14 + $15 + $16 + $17 }' "/proc/$1/stat"; } # own and reaped children's CPU
-own() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
-c0=$(own "$client"); a0=$(ticks "$client"); x0=$(ticks "$core"); t0=$(date +%s%N)
-sleep "$seconds"
-c1=$(own "$client"); a1=$(ticks "$client"); x1=$(ticks "$core"); t1=$(date +%s%N)
+own() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }         # user and system ticks of the process
+reaped() { awk '{ print $16 + $17 }' "/proc/$1/stat"; }      # of its children that it has waited for
+pct() { awk -v t="$1" -v hz="$hz" -v w="$2" 'BEGIN { printf "%.2f", 100 * t / hz / w }'; }
+now() { date +%s%N; }
+
+# Measures one phase of $seconds, named $1; leaves the shares in client_pct, children_pct, core_pct,
+# together_pct.
+measure() {
+    local c0 r0 x0 t0 c1 r1 x1 t1 wall recorder=
+    if [ -n "$perf_prefix" ]; then
+        perf record -g -F 2999 --no-inherit -o "$perf_prefix-$1.data" -p "$client" -- sleep "$seconds" \
+            >"$work/perf-$1.log" 2>&1 &
+        recorder=$!
+    fi
+    c0=$(own "$client"); r0=$(reaped "$client"); x0=$(own "$core"); t0=$(now)
+    bench_sleep "$seconds"
+    c1=$(own "$client"); r1=$(reaped "$client"); x1=$(own "$core"); t1=$(now)
+    [ -z "$recorder" ] || wait "$recorder"
+    wall=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print (b - a) / 1e9 }')
+    client_pct=$(pct $((c1 - c0)) "$wall")
+    children_pct=$(pct $((r1 - r0)) "$wall")
+    core_pct=$(pct $((x1 - x0)) "$wall")
+    together_pct=$(pct $((c1 - c0 + r1 - r0 + x1 - x0)) "$wall")
+}
+
+missed=0
+# Prints one figure with its target, and counts a missed one.
+report() { # label value unit comparison target
+    local verdict=ok
+    awk -v v="$2" -v t="$5" -v op="$4" 'BEGIN { exit !(op == "<" ? v < t : v <= t) }' || { verdict=MISSED; missed=1; }
+    printf '  %-30s %6s %-18s target %s %s   %s\n' "$1" "$2" "$3" "$4" "$5" "$verdict"
+}
+
+measure shown
 rss=$(awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$client/status")
-wall=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print (b - a) / 1e9 }')
-pct() { awk -v t="$1" -v hz="$hz" -v w="$wall" 'BEGIN { printf "%.2f", 100 * t / hz / w }'; }
-echo "connected and idle for ${wall}s:"
-echo "  client alone:                 $(pct $((c1 - c0))) % of one core"
-echo "  client and reaped children:   $(pct $((a1 - a0))) % (the statistics reader runs every second)"
-echo "  core (xray stand-in):         $(pct $((x1 - x0))) %"
-echo "  client, children and core:    $(pct $((a1 - a0 + x1 - x0))) %"
-echo "  client resident memory:       $rss MB"
+echo "connected and idle, window shown, ${seconds} s:"
+report "client alone" "$client_pct" "% of one core" "<=" "$max_client_shown"
+echo "  statistics reader (children)    $children_pct %"
+echo "  core (xray stand-in)            $core_pct %"
+report "client, children and core" "$together_pct" "%" "<=" "$max_together"
+report "client resident memory" "$rss" "MB" "<" "$max_rss"
+
+# Hidden in the tray: the window is no longer mapped, so nothing of it can be seen.
+xdotool windowunmap --sync "$window"
+bench_sleep 2
+measure hidden
+echo "connected and idle, window hidden, ${seconds} s:"
+report "client alone" "$client_pct" "% of one core" "<=" "$max_client_hidden"
+echo "  client, children and core       $together_pct %"
+exit "$missed"

@@ -11,22 +11,24 @@ class AppContext;
 
 /// The home screen's traffic view: the latest status sample of the status provider, formatted for the
 /// traffic panel (download, upload, duration), and the traffic that the usage report has not carried yet.
+/// A sample arrives every second while connected; each text notifies only when it reads differently, so
+/// that an idle connection re-lays out and repaints the duration alone.
 class HomeTraffic : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Part of the home screen's state")
-    Q_PROPERTY(QString downloadText READ downloadText NOTIFY sampleChanged)
-    Q_PROPERTY(QString uploadText READ uploadText NOTIFY sampleChanged)
-    Q_PROPERTY(QString durationText READ durationText NOTIFY sampleChanged)
-    Q_PROPERTY(bool connected READ connected NOTIFY sampleChanged)
+    Q_PROPERTY(QString downloadText READ downloadText NOTIFY downloadTextChanged)
+    Q_PROPERTY(QString uploadText READ uploadText NOTIFY uploadTextChanged)
+    Q_PROPERTY(QString durationText READ durationText NOTIFY durationTextChanged)
+    Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
 
 public:
     explicit HomeTraffic(AppContext& context, QObject* parent = nullptr);
 
-    QString downloadText() const;
-    QString uploadText() const;
-    QString durationText() const;
-    bool connected() const;
+    QString downloadText() const { return m_downloadText; }
+    QString uploadText() const { return m_uploadText; }
+    QString durationText() const { return m_durationText; }
+    bool connected() const { return m_connected; }
 
     /// Folds one status sample into the unreported traffic. The reader's counters count from the core's
     /// start, so the growth is taken between samples; a counter that fell belongs to a new core.
@@ -36,12 +38,20 @@ public:
     std::int64_t takeUnreportedMegabytes();
 
 signals:
-    void sampleChanged();
+    void downloadTextChanged();
+    void uploadTextChanged();
+    void durationTextChanged();
+    void connectedChanged();
 
 private:
     void onStatusChanged();
+    void showStatus();
 
     AppContext& m_context;
+    QString m_downloadText;
+    QString m_uploadText;
+    QString m_durationText;
+    bool m_connected = false;
     std::int64_t m_previousDownload = 0;
     std::int64_t m_previousUpload = 0;
     std::int64_t m_unreportedBytes = 0;

@@ -58,7 +58,12 @@ TEST_F(HomeView, ConnectedShowsTheTrafficAndTheConnectedLook) {
     EXPECT_EQ(textOf(page, "durationText"), QStringLiteral("00:01:05"));
     EXPECT_EQ(textOf(page, "serverName"), QStringLiteral("آلمان - فرانکفورت"));
     EXPECT_EQ(textOf(page, "accountLine"), QStringLiteral("حساب کاربری شما فعال است"));
+    QQuickItem* glow = testsupport::QmlHarness::find(page, QStringLiteral("glow"));
+    ASSERT_NE(glow, nullptr);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return glow->opacity() == 1.0; }, 30s)) << "the glow pulses";
     qml.snapshot("home-connected");
+    qml.window()->hide();
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !glow->isVisible(); }, 30s)) << "and rests while hidden";
 }
 
 TEST_F(HomeView, AStaleConnectedFlagIsClearedWhenNoCoreRuns) {
@@ -70,6 +75,7 @@ TEST_F(HomeView, AStaleConnectedFlagIsClearedWhenNoCoreRuns) {
     QQuickItem* pill = testsupport::QmlHarness::find(page, QStringLiteral("connectionPill"));
     ASSERT_NE(pill, nullptr);
     EXPECT_EQ(textOf(pill, "pillText"), QStringLiteral("اتصال برقرار نیست"));
+    EXPECT_FALSE(testsupport::QmlHarness::find(page, QStringLiteral("glowPulse"))->property("running").toBool());
     qml.snapshot("home-disconnected");
 }
 

@@ -38,6 +38,12 @@ QQuickItem* QmlHarness::loadScreen(const QString& screenName, zelvan::AppContext
     m_window->resize(450, 650);
 
     QQmlComponent component(m_engine.get(), viewUrl(screenName));
+    // Qt 6.4 crashes when a component that did not compile is asked for an object.
+    if (!component.isReady()) {
+        ADD_FAILURE() << "Screen " << screenName.toStdString()
+                      << " did not load: " << component.errorString().toStdString();
+        return nullptr;
+    }
     m_root.reset(
         component.createWithInitialProperties({{QStringLiteral("context"), QVariant::fromValue(context)}}));
     auto* item = qobject_cast<QQuickItem*>(m_root.get());
@@ -48,6 +54,8 @@ QQuickItem* QmlHarness::loadScreen(const QString& screenName, zelvan::AppContext
     }
     item->setParentItem(m_window->contentItem());
     item->setSize(QSizeF(m_window->width(), m_window->height()));
+    QObject::connect(m_window, &QWindow::widthChanged, item, [item](int width) { item->setWidth(width); });
+    QObject::connect(m_window, &QWindow::heightChanged, item, [item](int height) { item->setHeight(height); });
     m_window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window));
     return item;
@@ -55,6 +63,10 @@ QQuickItem* QmlHarness::loadScreen(const QString& screenName, zelvan::AppContext
 
 QQuickWindow* QmlHarness::loadRoot(zelvan::AppContext* context, zelvan::FrameController* frame) {
     QQmlComponent component(m_engine.get(), viewUrl(QStringLiteral("MyApp")));
+    if (!component.isReady()) {
+        ADD_FAILURE() << "The root did not load: " << component.errorString().toStdString();
+        return nullptr;
+    }
     m_root.reset(component.createWithInitialProperties({{QStringLiteral("context"), QVariant::fromValue(context)},
                                                         {QStringLiteral("frame"), QVariant::fromValue(frame)}}));
     m_window = qobject_cast<QQuickWindow*>(m_root.get());
@@ -98,12 +110,15 @@ void QmlHarness::snapshot(const QString& name) {
     const QString folder = qEnvironmentVariable("ZELVAN_VIEW_SHOTS");
     if (folder.isEmpty() || !m_window)
         return;
-    QTest::qWait(100); // let animations and pending polish settle into a frame
-    m_window->grabWindow().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    QTest::qWait(300); // a picture only: lets the canvases paint and pending polish settle into a frame
+    QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
+    EXPECT_TRUE(m_window->grabWindow().save(file)) << "could not write " << file.toStdString();
 }
 
 void QmlHarness::click(QQuickItem* item) {
     ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isVisible()) << item->objectName().toStdString() << " is not shown";
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window.data(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }

@@ -14,14 +14,16 @@ class FrameController;
 
 namespace testsupport {
 
-/// Loads the client's views offscreen for one test: one engine, one window.
+/// Loads the client's views offscreen for one test: one engine, one window. Every view test shows its
+/// screens through this one class, and keeps its screenshots in the one folder that ZELVAN_VIEW_SHOTS names.
 ///
 ///     QmlHarness qml;
 ///     QQuickItem* page = qml.loadScreen("LoginPage", &context);
 ///     qml.click(qml.find(page, "loginButton"));
+///     qml.snapshot("login");
 ///
 /// The test program links zelvan_qml_harness, which brings its own main (a QApplication on the
-/// offscreen platform).
+/// offscreen platform, the Basic style and the interface font, as the client has them).
 class QmlHarness {
 public:
     QmlHarness();
@@ -29,8 +31,8 @@ public:
 
     QQmlEngine& engine() { return *m_engine; }
 
-    /// The screen of that file name in its own 450 by 650 window, its `context` set. Fails the test when the
-    /// file does not load.
+    /// The screen of that file name in its own 450 by 650 window, its `context` set; it follows the window's
+    /// size. Fails the test when the file does not load.
     QQuickItem* loadScreen(const QString& screenName, zelvan::AppContext* context);
 
     /// The whole root with its frame, shown.
@@ -44,11 +46,11 @@ public:
     /// Every item named `objectName` in the visual tree below `root` (delegates included), in tree order.
     static QList<QQuickItem*> findAll(QQuickItem* root, const QString& objectName);
 
-    /// Saves the window as <name>.png into the folder named by ZELVAN_VIEW_SHOTS, when that is set, so that
-    /// a person can look at what the test saw.
+    /// Saves the window as <name>.png into the folder named by ZELVAN_VIEW_SHOTS (made when missing), when
+    /// that is set, so that a person can look at what the test saw.
     void snapshot(const QString& name);
 
-    /// A left click in the middle of the item.
+    /// A left click in the middle of the item, which must be shown.
     void click(QQuickItem* item);
     /// Types text into the focused item.
     void type(const QString& text);

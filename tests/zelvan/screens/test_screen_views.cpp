@@ -1,26 +1,18 @@
 // The two views loaded offscreen over their state, driven by clicks on their controls.
 #include "fake_backend.h"
 #include "platform/url_opener.h"
+#include "qml_harness.h"
 #include "recording_settings.h"
 #include "recording_url_opener.h"
 #include "run_task.h"
 #include "screen_fixture.h"
-#include "screen_view.h"
 #include "screens/login_state.h"
 #include "screens/splash_state.h"
 #include "store/pref.h"
 
-#include <QGuiApplication>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickView>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
-
-Q_IMPORT_QML_PLUGIN(ZelvanPlugin)
-Q_IMPORT_QML_PLUGIN(Zelvan_ClientPlugin)
 
 namespace {
 
@@ -32,16 +24,15 @@ class ScreenViewTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(home.isValid()); }
 
-    QQuickItem* show(const QString& name) { return screen.show(name, &context); }
+    QQuickItem* show(const QString& name) { return page = qml.loadScreen(name, &context); }
 
     QQuickItem* child(const char* objectName) {
-        QQuickItem* item = screen.find(QString::fromLatin1(objectName));
+        QQuickItem* item = testsupport::QmlHarness::find(page, QString::fromLatin1(objectName));
         EXPECT_NE(item, nullptr) << objectName;
         return item;
     }
 
-    void click(const char* objectName) { screen.click(child(objectName)); }
-    void keepScreenshot(const QString& name) { screen.keepScreenshot(name); }
+    void click(const char* objectName) { qml.click(child(objectName)); }
 
     QTemporaryDir home;
     testsupport::FakeBackend backend;
@@ -53,8 +44,8 @@ protected:
                                                    .backend = &api,
                                                    .deviceIdentifier = &deviceIdentifier,
                                                    .urlOpener = &urlOpener}};
-    screentest::ScreenView screen;
-    QQuickView& view = screen.view;
+    testsupport::QmlHarness qml;
+    QQuickItem* page = nullptr;
 };
 
 TEST_F(ScreenViewTest, SignInControlsDriveTheirState) {
@@ -63,7 +54,7 @@ TEST_F(ScreenViewTest, SignInControlsDriveTheirState) {
     auto* state = qvariant_cast<zelvan::LoginState*>(page->property("state"));
     ASSERT_NE(state, nullptr);
     EXPECT_NEAR(child("loginButton")->width(), 450 / 1.3, 1);
-    keepScreenshot(QStringLiteral("login"));
+    qml.snapshot(QStringLiteral("login"));
     // Qt lays out a paragraph in the direction of its first strong letter.
     const QString slogan = child("persianSlogan")->property("text").toString();
     EXPECT_TRUE(slogan.isRightToLeft());
@@ -101,17 +92,10 @@ TEST_F(ScreenViewTest, SplashShowsTheAccountAndDropsTheSpinnerOnError) {
     auto* state = qvariant_cast<zelvan::SplashState*>(page->property("state"));
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(child("appNameLabel")->property("text").toString(), QStringLiteral("Zelvan"));
-    keepScreenshot(QStringLiteral("splash"));
+    qml.snapshot(QStringLiteral("splash"));
     ASSERT_TRUE(spinUntil([state] { return state->outcome() == zelvan::ResultStatus::error; }));
     EXPECT_FALSE(child("waitSpinner")->isVisible());
     EXPECT_EQ(backend.requests().size(), 1);
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

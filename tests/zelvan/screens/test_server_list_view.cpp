@@ -1,13 +1,10 @@
 // The server list's view offscreen: its four views, rows with Persian names, delays and badges, and the
-// controls clicked by objectName. Screenshots go to ZELVAN_SCREENSHOT_DIR when it is set.
+// controls clicked by objectName. Screenshots go to ZELVAN_VIEW_SHOTS when it is set.
+#include "qml_harness.h"
 #include "run_task.h"
-#include "screen_view.h"
 #include "server_list_fixture.h"
 
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickView>
-#include <QTest>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -24,14 +21,16 @@ using View = zelvan::ServerLocationState::View;
 class ServerListViewTest : public screentest::ServerListFixture, public testing::Test {
 protected:
     zelvan::ServerLocationState* show() {
-        screen.show(QStringLiteral("ServerLocation"), &context);
-        auto* state = qvariant_cast<zelvan::ServerLocationState*>(view.rootObject()->property("state"));
+        page = qml.loadScreen(QStringLiteral("ServerLocation"), &context);
+        if (!page)
+            return nullptr;
+        auto* state = qvariant_cast<zelvan::ServerLocationState*>(page->property("state"));
         EXPECT_NE(state, nullptr);
         if (state)
             QObject::connect(state, &zelvan::ScreenState::popRequested, state, [this] { ++pops; });
         return state;
     }
-    QQuickItem* child(const QString& objectName) { return screen.find(objectName); }
+    QQuickItem* child(const QString& objectName) { return testsupport::QmlHarness::find(page, objectName); }
     bool visible(const char* objectName) {
         QQuickItem* item = child(QString::fromLatin1(objectName));
         return item && item->isVisible();
@@ -39,12 +38,12 @@ protected:
     void click(const char* objectName) {
         QQuickItem* item = child(QString::fromLatin1(objectName));
         ASSERT_NE(item, nullptr) << objectName;
-        screen.click(item);
+        qml.click(item);
     }
-    void keepScreenshot(const QString& name) { screen.keepScreenshot(QStringLiteral("server-list-") + name); }
+    void keepScreenshot(const QString& name) { qml.snapshot(QStringLiteral("server-list-") + name); }
 
-    screentest::ScreenView screen;
-    QQuickView& view = screen.view;
+    testsupport::QmlHarness qml;
+    QQuickItem* page = nullptr;
     int pops = 0;
 };
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Zelvan
 import Zelvan.Client
 
 // The connect area: the connect button, the public-IP line, the connection pill, the connection time
@@ -18,33 +19,28 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 150; height: 150
 
-            // The green glow pulses while connected and rests otherwise.
+            // The green glow pulses while connected and rests otherwise. Its brightness steps only where
+            // the eye sees a change (see GlowPulse), and not at all while the window cannot be seen: each
+            // step repaints part of the window in software, which is most of the connected client's cost.
+            GlowPulse {
+                id: pulse
+                objectName: "glowPulse"
+                pulsing: area.connectedLook
+                period: 1500
+                // Five levels from faint to full, each held at least 120 ms: about five repaints a
+                // second, where 12 a second cost the idle client twice as much.
+                steps: 4
+            }
             Rectangle {
                 id: glow
+                objectName: "glow"
                 anchors.centerIn: parent
                 width: 150; height: 150; radius: 75
                 color: "transparent"
                 border.width: 6
                 border.color: "#C800FF64"
-                opacity: 0
-
-                // One pulse every 1500 ms, stepped at 12 frames a second rather than animated at the
-                // display's rate: the glow stays on for the whole connection, and redrawing the window 60
-                // times a second in software cost the idle client about 5 % of a core. It rests while the
-                // window is hidden in the tray or minimised.
-                property int phaseMs: 0
-                Timer {
-                    interval: 83
-                    repeat: true
-                    running: area.connectedLook && area.Window.window !== null
-                             && area.Window.window.visibility !== Window.Hidden
-                             && area.Window.window.visibility !== Window.Minimized
-                    onTriggered: {
-                        glow.phaseMs = (glow.phaseMs + interval) % 1500
-                        glow.opacity = 0.2 + 0.8 * (1 - Math.abs(glow.phaseMs - 750) / 750)
-                    }
-                    onRunningChanged: if (!running) { glow.opacity = 0; glow.phaseMs = 0 }
-                }
+                opacity: pulse.brightness
+                visible: opacity > 0
             }
 
             Rectangle {
