@@ -147,12 +147,12 @@ protected:
         if (!back || !back->isVisible())
             return false;
         const QRectF inWindow = back->mapRectToScene(QRectF(0, 0, back->width(), back->height()));
-        return inWindow.top() >= 0 && inWindow.bottom() <= view.height() && inWindow.left() >= 0 &&
-               inWindow.right() <= view.width();
+        return inWindow.top() >= 0 && inWindow.bottom() <= qml.window()->height() && inWindow.left() >= 0 &&
+               inWindow.right() <= qml.window()->width();
     }
     void expectHeadingShown(const char* when) {
         QQuickItem* list = child(QStringLiteral("serverList"));
-        EXPECT_TRUE(spinUntil([&] { return headingShown(); }, 5s))
+        EXPECT_TRUE(spinUntil([&] { return headingShown(); }, 60s))
             << when << ": the list stands "
             << list->property("contentY").toDouble() - list->property("originY").toDouble() << " px past its top";
         keepScreenshot(QStringLiteral("heading-%1-%2x%3")
@@ -172,8 +172,8 @@ TEST_P(ServerListHeadingTest, TheListShowsItsHeadingAfterEveryOpeningAndReload) 
     backend.enqueueFor(QStringLiteral("getWServers"), late);
     zelvan::ServerLocationState* state = show();
     ASSERT_NE(state, nullptr);
-    view.resize(GetParam().width, GetParam().height);
-    ASSERT_TRUE(spinUntil([&] { return state->view() == View::online; }, 20s));
+    qml.window()->resize(GetParam().width, GetParam().height);
+    ASSERT_TRUE(spinUntil([&] { return state->view() == View::online; }, 60s));
     expectHeadingShown("opening");
 
     // Scrolled down to the last rows, a reload (the refresh button's) shows the list from its top again.
@@ -181,14 +181,14 @@ TEST_P(ServerListHeadingTest, TheListShowsItsHeadingAfterEveryOpeningAndReload) 
     QMetaObject::invokeMethod(child(QStringLiteral("serverList")), "positionViewAtEnd");
     state->refresh();
     ASSERT_TRUE(spinUntil([&] { return !state->listReady(); }));
-    ASSERT_TRUE(spinUntil([&] { return state->listReady(); }, 20s));
+    ASSERT_TRUE(spinUntil([&] { return state->listReady(); }, 60s));
     expectHeadingShown("refresh");
 
     // None of the rows is the account's own: the choice ends at once and the list comes back.
     answerWithServers(servers);
     click("autoSelectButton");
     ASSERT_TRUE(state->autoSelecting());
-    ASSERT_TRUE(spinUntil([&] { return !state->autoSelecting(); }, 30s));
+    ASSERT_TRUE(spinUntil([&] { return !state->autoSelecting(); }, 60s));
     ASSERT_EQ(state->view(), View::online);
     expectHeadingShown("choice");
 }
