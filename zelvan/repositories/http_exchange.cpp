@@ -26,7 +26,7 @@ HttpExchange::HttpExchange(bool tls, QObject* parent)
         if (m_received.size() > kMaxAnswerBytes)
             giveUp(QStringLiteral("the answer is larger than %1 bytes").arg(kMaxAnswerBytes));
         else if (isWholeHttpAnswer(m_received))
-            endWithAnswer();
+            closeWith(QString()); // whole: the peer's keeping the connection open does not matter
     });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
         m_received += m_socket->readAll();
@@ -51,19 +51,18 @@ void HttpExchange::start(const QString& host, quint16 port, QByteArray request) 
         m_socket->connectToHost(host, port);
 }
 
-void HttpExchange::endWithAnswer() {
-    m_socket->disconnect(this);
-    m_socket->abort();
-    finish(QString());
+void HttpExchange::giveUp(const QString& reason) {
+    closeWith(reason);
 }
 
-void HttpExchange::giveUp(const QString& reason) {
+void HttpExchange::closeWith(const QString& error) {
     if (m_done)
         return;
-    // Without the socket's signals, the abort cannot end the exchange as an answer that merely ended early.
+    // Without the socket's signals, the abort cannot end the exchange a second time, as an answer that merely
+    // ended early.
     m_socket->disconnect(this);
     m_socket->abort();
-    finish(reason);
+    finish(error);
 }
 
 void HttpExchange::finish(const QString& error) {

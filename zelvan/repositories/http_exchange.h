@@ -29,7 +29,8 @@ signals:
     void done();
 
 private:
-    void endWithAnswer();
+    /// Closes the connection and ends the exchange; an empty `error` means the answer is whole.
+    void closeWith(const QString& error);
     void finish(const QString& error);
 
     QTcpSocket* m_socket;
