@@ -220,19 +220,28 @@ TEST_F(HomeConnectionTest, ATesterPastTheLimitIsEndedAndCountsAsNoDelay) {
     EXPECT_TRUE(testsupport::spinUntil([&pid] { return !QFile::exists(QStringLiteral("/proc/") + pid); }, 60s));
 }
 
-TEST_F(HomeConnectionTest, ConnectWritesTheFragmentAndKeepsOneUsageTimer) {
+TEST_F(HomeConnectionTest, ConnectWritesTheFragmentAndASecondConnectReplacesTheCore) {
+    fakes.addApplicationProgram(QStringLiteral("xray"),
+                                QStringLiteral("echo $$ >> \"$FAKE_STATE/cores\"\nexec sleep 30"));
+    const auto corePids = [this] {
+        QFile file(fakes.stateFile(QStringLiteral("cores")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                              : QStringList();
+    };
     zelvan::VPNClass server;
     server.link = kLink.toStdString();
     testsupport::runTask(connection.connectedWindows(server));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return corePids().size() == 1; }));
+    const QString first = corePids().at(0);
     testsupport::runTask(connection.connectedWindows(server));
     EXPECT_TRUE(connectedLook());
     EXPECT_TRUE(connection.usageTimerRunning());
     QFile config(fakes.applicationFolder() + QStringLiteral("/config.json"));
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     EXPECT_TRUE(config.readAll().contains("\"tls_fragment\""));
-    EXPECT_TRUE(testsupport::spinUntil([this] { return coreStarts() == 1; }));
-    testsupport::spinFor(std::chrono::milliseconds(200));
-    EXPECT_EQ(coreStarts(), 1u);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return corePids().size() == 2; }));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/") + first)) << "the first core ended before the second began";
+    EXPECT_TRUE(QFile::exists(QStringLiteral("/proc/") + corePids().at(1)));
 }
 
 TEST_F(HomeConnectionTest, ACoreThatDoesNotStartLeavesTheConnectedLookOffAndSaysSo) {
