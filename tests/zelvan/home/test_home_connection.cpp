@@ -225,8 +225,9 @@ TEST_F(HomeConnectionTest, ConnectWritesTheFragmentAndASecondConnectReplacesTheC
                                 QStringLiteral("echo $$ >> \"$FAKE_STATE/cores\"\nexec sleep 30"));
     const auto corePids = [this] {
         QFile file(fakes.stateFile(QStringLiteral("cores")));
-        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
-                                              : QStringList();
+        return file.open(QIODevice::ReadOnly)
+                   ? QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                   : QStringList();
     };
     zelvan::VPNClass server;
     server.link = kLink.toStdString();
@@ -240,7 +241,8 @@ TEST_F(HomeConnectionTest, ConnectWritesTheFragmentAndASecondConnectReplacesTheC
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     EXPECT_TRUE(config.readAll().contains("\"tls_fragment\""));
     ASSERT_TRUE(testsupport::spinUntil([&] { return corePids().size() == 2; }));
-    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/") + first)) << "the first core ended before the second began";
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/") + first))
+        << "the first core ended before the second began";
     EXPECT_TRUE(QFile::exists(QStringLiteral("/proc/") + corePids().at(1)));
 }
 
