@@ -29,6 +29,9 @@ void SerialWorker::post(std::function<void()> job, std::function<void()> done) {
         m_workerSide.get(),
         [job = std::move(job), done = std::move(done), home = m_homeSide.get()]() mutable {
             job();
+            // What the job holds (an open box file and its lock among it) goes before its awaiter resumes:
+            // a box closed after its last write can then be opened again at once.
+            job = nullptr;
             QMetaObject::invokeMethod(home, std::move(done), Qt::QueuedConnection);
         },
         Qt::QueuedConnection);

@@ -8,7 +8,10 @@
 #include "store/type_adapter.h"
 #include "store_test_support.h"
 
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace zelvan::store;
@@ -101,6 +104,32 @@ TEST_F(BoxTest, AClearEmptiesTheBoxButKeepsWhatWasWrittenAfterIt) {
     box.reset();
     EXPECT_EQ(valueInFile("vpnClassBox", 0u), "absent");
     EXPECT_EQ(valueInFile("vpnClassBox", 5u), "text:after the clear");
+}
+
+TEST_F(BoxTest, AJobLetsGoOfWhatItHoldsBeforeItsAwaiterResumes) {
+    // A slow release widens the window in which the awaiter could overtake it.
+    struct SlowRelease {
+        std::atomic<bool>* released;
+        ~SlowRelease() {
+            if (!released)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            released->store(true);
+        }
+    };
+    std::atomic<bool> released = false;
+    auto held = std::make_shared<SlowRelease>(&released);
+    runTask(worker->run([held = std::exchange(held, nullptr)] { return held != nullptr; }));
+    EXPECT_TRUE(released.load());
+}
+
+TEST_F(BoxTest, AClosedBoxOpensAgainAtOnce) {
+    for (int round = 0; round < 20; ++round) {
+        auto box = open("vpnClassBox");
+        runTask(box->put(std::string("round"), std::to_string(round)));
+        box.reset();
+        EXPECT_EQ(valueInFile("vpnClassBox", std::string("round")), "text:" + std::to_string(round));
+    }
 }
 
 TEST_F(BoxTest, AddNumbersFromZeroAgainAfterAClear) {
