@@ -27,9 +27,10 @@ Item {
                 objectName: "glowPulse"
                 pulsing: area.connectedLook
                 period: 1500
-                // Five levels from faint to full, each held at least 120 ms: about five repaints a
-                // second, where 12 a second cost the idle client twice as much.
-                steps: 4
+                // Four levels from faint to full: four repaints a second. Each repaint costs about a
+                // millisecond whatever it changes (the wake-ups and the round trip to the display server
+                // outweigh the drawing), so the count of steps is the glow's cost.
+                steps: 3
             }
             Rectangle {
                 id: glow
