@@ -7,6 +7,7 @@
 #include "pelmora_desktop.h"
 #include "platform/process_exit.h"
 #include "providers/state_providers.h"
+#include "proxy_runs.h"
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
@@ -42,7 +43,8 @@ AppLifecycle::AppLifecycle(WindowManager* windowManager, TrayIcon* tray, FrameCo
     : QObject(parent), m_windowManager(windowManager), m_tray(tray), m_frame(frame), m_processExit(processExit),
       m_engineSettings(engineSettings),
       m_exitEngine(std::make_unique<PelmoraDesktop>([](const QString&) {}, [](const V2rayStatus&) {},
-                                                    std::move(engineSettings))) {}
+                                                    std::move(engineSettings))),
+      m_screenClearing(std::make_unique<pelmora::ProxyRuns>()) {}
 
 void AppLifecycle::setProviders(StateProviders* providers) {
     m_providers = providers;
@@ -133,6 +135,10 @@ QCoro::Task<void> AppLifecycle::killXray() {
     return endCoreAndClearProxy(m_engineSettings);
 }
 
+QCoro::Task<void> AppLifecycle::trackClearing(QCoro::Task<void> clearing) {
+    return m_screenClearing->track(std::move(clearing));
+}
+
 QCoro::Task<void> AppLifecycle::quit() {
     return endRun(m_timings.step);
 }
@@ -166,6 +172,7 @@ QCoro::Task<void> AppLifecycle::endRun(std::chrono::milliseconds step) {
         co_return;
     finishing.push_back(killXray());
     finishing.push_back(m_exitEngine->proxyCommandsSettled());
+    finishing.push_back(m_screenClearing->settled());
     auto all = allOf(std::move(finishing));
     auto secondStep = sleep(step);
     co_await std::move(secondStep);

@@ -13,6 +13,10 @@
 
 class PelmoraDesktop;
 
+namespace pelmora {
+class ProxyRuns;
+}
+
 namespace zelvan {
 
 class FrameController;
@@ -66,6 +70,9 @@ public:
     /// Whether the quit sequence has begun. The process ends without the screens' disposal then, so what
     /// would run at their end is left to the sequence.
     bool quitStarted() const { return m_quitStarted; }
+    /// Counts a clearing sequence that a screen started (its `taskkill` and proxy clearing), so that the quit
+    /// waits for it instead of ending the process in its middle.
+    QCoro::Task<void> trackClearing(QCoro::Task<void> clearing);
 
     bool closeDialogShown() const { return m_closeDialogShown; }
     /// The close dialog's answer: "بله" (true) runs the quit sequence, "خیر" (false) closes the dialog.
@@ -93,6 +100,8 @@ private:
     EngineSettings m_engineSettings;
     /// Never starts a core: its stop only clears the system proxy.
     std::unique_ptr<PelmoraDesktop> m_exitEngine;
+    /// The screens' clearing sequences still running.
+    std::unique_ptr<pelmora::ProxyRuns> m_screenClearing;
     QPointer<StateProviders> m_providers;
     Timings m_timings;
     bool m_quitStarted = false;

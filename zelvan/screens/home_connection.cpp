@@ -1,6 +1,7 @@
 #include "screens/home_connection.h"
 
 #include "app/app_context.h"
+#include "app/app_lifecycle.h"
 #include "async/detached.h"
 #include "helpers/connection_document.h"
 #include "helpers/xray_killer.h"
@@ -315,7 +316,7 @@ void HomeConnection::clearStaleConnection() {
         return;
     m_clearingStaleConnection = true;
     detached([](QPointer<HomeConnection> self, EngineSettings engine) -> QCoro::Task<void> {
-        auto clearing = endCoreAndClearProxy(std::move(engine));
+        auto clearing = self->tracked(endCoreAndClearProxy(std::move(engine))); // runs before the first await
         co_await std::move(clearing);
         // Only now: cut off before this point, the flag still tells the next start to clear up. A screen
         // that has gone meanwhile cleared the flag at its end.
@@ -333,7 +334,14 @@ void HomeConnection::cancelUsageTimer() {
 
 QCoro::Task<void> HomeConnection::killXray() {
     cancelUsageTimer();
-    return endCoreAndClearProxy(childSettings());
+    return tracked(endCoreAndClearProxy(childSettings()));
+}
+
+QCoro::Task<void> HomeConnection::tracked(QCoro::Task<void> clearing) {
+    // A quit meanwhile waits for it: its remaining commands would otherwise start after the quit's own.
+    if (AppLifecycle* lifecycle = m_context.lifecycle())
+        return lifecycle->trackClearing(std::move(clearing));
+    return clearing;
 }
 
 void HomeConnection::accountNotif() {

@@ -123,6 +123,8 @@ private:
     void startUsageTimer();
     /// Where the client's own child processes (taskkill, the clearing commands) are found.
     EngineSettings childSettings() const;
+    /// `clearing`, counted by the application's lifecycle while it runs (when there is one).
+    QCoro::Task<void> tracked(QCoro::Task<void> clearing);
 
     AppContext& m_context;
     HomePublicIp& m_publicIp;

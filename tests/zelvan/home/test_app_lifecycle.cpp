@@ -235,7 +235,47 @@ TEST_F(LifecycleTest, QuitDuringAConnectEndsItsCoreAndTheTeardownStartsNothing) 
     lifecycle.reset();
     providers.reset();
     testsupport::spinFor(500ms);
-    EXPECT_EQ(fakes.calls().size(), callsAtExit) << "nothing started a program after the quit sequence";
+    const std::vector<RecordedCall> calls = fakes.calls();
+    EXPECT_EQ(std::vector<RecordedCall>(calls.begin() + std::ptrdiff_t(std::min(callsAtExit, calls.size())),
+                                        calls.end()),
+              std::vector<RecordedCall>{})
+        << "nothing started a program after the quit sequence";
+}
+
+TEST_F(LifecycleTest, TheQuitWaitsForAClearingTheHomeScreenStarted) {
+    // The first taskkill (the home screen's forced stop on an unusable account) hangs until released.
+    fakes.addTool(QStringLiteral("taskkill"),
+                  QStringLiteral("first=$(ls \"$FAKE_STATE\" | grep -c '^taskkill')\n"
+                                 "touch \"$FAKE_STATE/taskkill.$$\"\n"
+                                 "[ \"$first\" = 0 ] || exit 0\n"
+                                 "while [ ! -e \"$FAKE_STATE/release\" ]; do sleep 0.02; done"));
+    auto providers = std::make_unique<zelvan::StateProviders>(enginetest::settingsFor(fakes));
+    auto lifecycle = make(50ms, 60s);
+    lifecycle->setProviders(providers.get());
+    testsupport::RecordingSettings settings;
+    zelvan::AppContext context(homeServices(settings, *lifecycle, providers.get()));
+    auto home = std::make_unique<zelvan::HomeState>(&context);
+    home->start();
+    const auto taskkills = [this] {
+        return fakes.callsOf(QStringLiteral("taskkill")).size();
+    };
+    ASSERT_TRUE(spinUntil([&] { return taskkills() == 1; }));
+
+    zelvan::detached(lifecycle->quit());
+    ASSERT_TRUE(spinUntil([&] { return taskkills() == 2; })) << "the quit's own taskkill";
+    testsupport::spinFor(500ms);
+    EXPECT_TRUE(exit.codes.empty()) << "the home screen's clearing is still under way";
+
+    QFile release(fakes.stateFile(QStringLiteral("release")));
+    ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+    release.close();
+    ASSERT_TRUE(spinUntil([this] { return !exit.codes.empty(); }));
+    const std::size_t callsAtExit = fakes.calls().size();
+    home.reset();
+    lifecycle.reset();
+    providers.reset();
+    testsupport::spinFor(300ms);
+    EXPECT_EQ(fakes.calls().size(), callsAtExit) << "the home screen's clearing ended before the process did";
 }
 
 TEST_F(LifecycleTest, ATerminationSignalStopsAndClearsAtOnceThenEnds) {
