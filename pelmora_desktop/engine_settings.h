@@ -1,5 +1,8 @@
 #pragma once
 
+#include "async/in_flight.h"
+#include "system_proxy_queue.h"
+
 #include <QCoroTask>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -7,6 +10,7 @@
 #include <QStringList>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 /// Where the engine finds its programs and how often it asks for the core's status. The defaults are the
 /// running client's own; tests point them at a folder of stand-in programs and a short period.
@@ -17,10 +21,19 @@ struct EngineSettings {
     QProcessEnvironment environment;
     /// The status timer's period.
     std::chrono::milliseconds statusPeriod{std::chrono::seconds(1)};
+    /// How long any outside program the engine or the client waits for may run before it is ended.
+    std::chrono::milliseconds commandLimit{std::chrono::seconds(10)};
+    /// The one owner of the Windows proxy settings: every copy of these settings shares it, so that the
+    /// sequences of every engine and of the client's own clearing run in the order they were asked for.
+    std::shared_ptr<pelmora::SystemProxyQueue> systemProxy = std::make_shared<pelmora::SystemProxyQueue>();
+    /// The endings of the core by its image name ("taskkill") under way: a core start waits for them, or
+    /// they would end the new core.
+    std::shared_ptr<zelvan::InFlight> coreKills = std::make_shared<zelvan::InFlight>();
     /// Creates the core's process and completes once it exists; empty means pelmora::startChild. Tests put a
     /// slow start here to reach the moments between a core's creation and its start's next step.
     std::function<QCoro::Task<void>(QProcess& process, QString program, QStringList arguments)> startCore;
 
-    /// The folder of the running executable, this process's environment, one second.
+    /// The folder of the running executable, this process's environment, one second, and the process's
+    /// one proxy queue and core endings, whoever asks.
     static EngineSettings forRunningApplication();
 };

@@ -1,11 +1,11 @@
 #include "pelmora_desktop.h"
 
 #include "async/detached.h"
+#include "async/wait_at_most.h"
 #include "child_process.h"
 #include "core_output.h"
-#include "proxy_runs.h"
 #include "status_poller.h"
-#include "system_proxy_commands.h"
+#include "system_proxy_queue.h"
 
 #include <QDir>
 #include <QProcess>
@@ -58,8 +58,7 @@ struct PelmoraDesktop::Callbacks {
 
 PelmoraDesktop::PelmoraDesktop(LogCallback logCallback, StatusCallback statusCallback, EngineSettings settings)
     : m_callbacks(std::make_shared<Callbacks>(Callbacks{std::move(logCallback), std::move(statusCallback)})),
-      m_life(std::make_shared<Life>()), m_proxyRuns(std::make_unique<pelmora::ProxyRuns>()),
-      m_settings(std::move(settings)) {}
+      m_life(std::make_shared<Life>()), m_settings(std::move(settings)) {}
 
 PelmoraDesktop::~PelmoraDesktop() {
     // A start still under way resumes after this and finds its generation gone.
@@ -97,6 +96,7 @@ void PelmoraDesktop::endGeneration() {
 QCoro::Task<void> PelmoraDesktop::startV2Ray(QString config) {
     if (m_closed)
         throw EngineStartCancelled("the engine is closed: the application is ending");
+    ++m_startsAccepted;
     m_connectionType = ConnectionType::systemProxy;
     // One connection at a time: the newest document replaces the one running or starting, in order.
     if (state() == EngineState::starting || state() == EngineState::running) {
@@ -133,6 +133,10 @@ QCoro::Task<void> PelmoraDesktop::close() {
     m_closed = true;
 }
 
+void PelmoraDesktop::closeUnused() {
+    m_closed = true;
+}
+
 QCoro::Task<int64_t> PelmoraDesktop::getServerDelay(QString link) {
     const QString folder = co_await _getXRayPath();
     const QStringList arguments = {QStringLiteral("net"), QStringLiteral("http"), QStringLiteral("-c"), link};
@@ -153,12 +157,9 @@ QCoro::Task<int64_t> PelmoraDesktop::getServerDelay(QString link, std::chrono::m
 }
 
 QCoro::Task<void> PelmoraDesktop::setSystemProxy(QString proxy) {
-    zelvan::detached(m_proxyRuns->track(_setWindowsSystemProxy(std::move(proxy))));
+    // The sequence takes its place in the queue before this returns.
+    zelvan::detached(_setWindowsSystemProxy(std::move(proxy)));
     co_return;
-}
-
-QCoro::Task<void> PelmoraDesktop::proxyCommandsSettled() {
-    return m_proxyRuns->settled();
 }
 
 QCoro::Task<QString> PelmoraDesktop::_validateConfig() {
@@ -166,8 +167,10 @@ QCoro::Task<QString> PelmoraDesktop::_validateConfig() {
 }
 
 QCoro::Task<void> PelmoraDesktop::coreEnded() {
-    if (m_endingCore && m_endingCore->state() != QProcess::NotRunning)
-        co_await pelmora::childFinished(*m_endingCore);
+    if (m_endingCore && m_endingCore->state() != QProcess::NotRunning) {
+        auto ending = zelvan::waitAtMost(pelmora::childFinished(*m_endingCore), m_settings.commandLimit);
+        co_await std::move(ending);
+    }
 }
 
 QCoro::Task<void> PelmoraDesktop::_runXRay(QString config, std::uint64_t generation) {
@@ -176,8 +179,12 @@ QCoro::Task<void> PelmoraDesktop::_runXRay(QString config, std::uint64_t generat
         if (!isCurrent(life, generation))
             throw EngineStartCancelled(cancelledText().toStdString());
     };
-    // The core that the last stop killed must have left the document's ports before the next one binds them.
+    // The core that the last stop killed must have left the document's ports before the next one binds them,
+    // and an ending of cores by name under way would end this one too.
     co_await coreEnded();
+    ensureCurrent();
+    auto killsEnded = m_settings.coreKills->settled();
+    co_await std::move(killsEnded);
     ensureCurrent();
     const QString folder = co_await _getXRayPath();
     ensureCurrent();
@@ -251,12 +258,16 @@ QCoro::Task<void> PelmoraDesktop::_startStatusTimer() {
     m_statusTimer.reset();
     m_statusTimer = std::make_unique<pelmora::StatusPoller>(
         inApplicationFolder(folder, QStringLiteral("tallyvex")), m_settings.environment, m_settings.statusPeriod,
-        [callbacks = std::weak_ptr<Callbacks>(m_callbacks)](const V2rayStatus& status) {
+        m_settings.commandLimit, [callbacks = std::weak_ptr<Callbacks>(m_callbacks)](const V2rayStatus& status) {
             if (const auto alive = callbacks.lock())
                 alive->status(status);
         });
 }
 
 QCoro::Task<void> PelmoraDesktop::_setWindowsSystemProxy(QString proxy) {
-    co_await pelmora::applyWindowsSystemProxy(std::move(proxy), m_settings.environment);
+    pelmora::SystemProxyQueue::Ticket place = m_settings.systemProxy->reserve();
+    const pelmora::CommandRun how{m_settings.environment, m_settings.commandLimit,
+                                  pelmora::MissingTool::endsSequence};
+    auto running = pelmora::SystemProxyQueue::run(std::move(place), pelmora::systemProxyCommands(proxy), how);
+    co_await std::move(running);
 }

@@ -14,7 +14,6 @@
 #include <stdexcept>
 
 namespace pelmora {
-class ProxyRuns;
 class StatusPoller;
 } // namespace pelmora
 
@@ -74,6 +73,9 @@ public:
     /// and makes every later stop do nothing, so that nothing starts a program after the end's own
     /// clearing has finished.
     QCoro::Task<void> close();
+    /// Closes an engine that has never started anything, without a stop: one first made after the
+    /// application's end began has nothing to stop, and its stop's clearing would only come after the end's.
+    void closeUnused();
 
     /// The delay in milliseconds that the delay tester reports for the share link `link`, or -1 when it
     /// reports none. Sets no time limit of its own. Fails only when the tester cannot be started.
@@ -81,16 +83,16 @@ public:
     /// The same within `limit`: a tester still running then is ended and the result is -1.
     QCoro::Task<int64_t> getServerDelay(QString link, std::chrono::milliseconds limit);
 
-    /// Starts the set sequence of the Windows system proxy for `proxy`, or the clear sequence for the empty
-    /// text, and completes without waiting for any command. A tool that cannot be started ends its
-    /// sequence; the error goes to the developer log.
+    /// Asks for the set sequence of the Windows system proxy for `proxy`, or the clear sequence for the
+    /// empty text, and completes without waiting for any command. The sequence takes its place in the
+    /// process's one proxy queue now: a request made later, by this engine or anyone else, supersedes it. A
+    /// tool that cannot be started ends its sequence; the error goes to the developer log.
     QCoro::Task<void> setSystemProxy(QString proxy);
 
-    /// Completes when every system-proxy sequence this instance has started has ended, for a caller that
-    /// is about to end the process.
-    QCoro::Task<void> proxyCommandsSettled();
-
     ConnectionType connectionType() const noexcept { return m_connectionType; }
+    /// How many starts this engine has accepted: someone who must not undo a connection made meanwhile
+    /// compares it before and after.
+    std::uint64_t startsAccepted() const noexcept { return m_startsAccepted; }
 
     EngineState state() const;
     bool isClosed() const noexcept { return m_closed; }
@@ -126,7 +128,7 @@ private:
     /// The core the last stop killed, until it has ended.
     QPointer<QProcess> m_endingCore;
     std::unique_ptr<pelmora::StatusPoller> m_statusTimer;
-    std::unique_ptr<pelmora::ProxyRuns> m_proxyRuns;
+    std::uint64_t m_startsAccepted = 0;
     ConnectionType m_connectionType = ConnectionType::systemProxy;
     EngineSettings m_settings;
     bool m_closed = false;

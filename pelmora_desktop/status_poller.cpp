@@ -5,7 +5,10 @@
 #include "status_reading.h"
 #include "status_totals.h"
 
+#include <QLoggingCategory>
 #include <algorithm>
+
+Q_LOGGING_CATEGORY(lcStatus, "pelmora.status")
 
 namespace pelmora {
 
@@ -21,6 +24,7 @@ const QStringList readerArguments = {QStringLiteral("-e"), QStringLiteral("127.0
 struct StatusPoller::Shared {
     QString readerPath;
     QProcessEnvironment environment;
+    std::chrono::milliseconds readerLimit{};
     Deliver deliver;
     StatusTotals totals;
     int64_t tickCount = 0;
@@ -29,10 +33,11 @@ struct StatusPoller::Shared {
 };
 
 StatusPoller::StatusPoller(QString readerPath, QProcessEnvironment environment, std::chrono::milliseconds period,
-                           Deliver deliver)
+                           std::chrono::milliseconds readerLimit, Deliver deliver)
     : m_shared(std::make_shared<Shared>()), m_period(std::max(period, std::chrono::milliseconds(1))) {
     m_shared->readerPath = std::move(readerPath);
     m_shared->environment = std::move(environment);
+    m_shared->readerLimit = readerLimit;
     m_shared->deliver = std::move(deliver);
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(m_period);
@@ -58,11 +63,15 @@ void StatusPoller::onTimeout() {
 }
 
 QCoro::Task<void> StatusPoller::runTick(std::shared_ptr<Shared> shared) {
-    const QByteArray output =
-        co_await runToEnd(shared->readerPath, readerArguments, shared->environment, KeptOutput::standardError);
+    const std::optional<QByteArray> output = co_await runToEndWithin(
+        shared->readerPath, readerArguments, shared->environment, KeptOutput::standardError, shared->readerLimit);
     if (shared->cancelled)
         co_return;
-    const StatusReading reading = parseStatusOutput(QString::fromUtf8(output));
+    if (!output) {
+        qCWarning(lcStatus) << "the status reader was ended after" << shared->readerLimit.count() << "ms";
+        co_return;
+    }
+    const StatusReading reading = parseStatusOutput(QString::fromUtf8(*output));
     shared->deliver(shared->totals.apply(reading, shared->tickCount));
 }
 

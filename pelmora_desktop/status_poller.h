@@ -20,9 +20,10 @@ class StatusPoller {
 public:
     using Deliver = std::function<void(const V2rayStatus&)>;
 
-    /// Starts ticking at once. `readerPath` is the reader program; children get `environment`.
+    /// Starts ticking at once. `readerPath` is the reader program; children get `environment`. A reader run
+    /// still going after `readerLimit` is ended, and its tick reports nothing.
     StatusPoller(QString readerPath, QProcessEnvironment environment, std::chrono::milliseconds period,
-                 Deliver deliver);
+                 std::chrono::milliseconds readerLimit, Deliver deliver);
     /// Cancels the timer.
     ~StatusPoller();
 

@@ -1,7 +1,5 @@
 #include "system_proxy_commands.h"
 
-#include "child_process.h"
-
 namespace pelmora {
 
 namespace {
@@ -57,22 +55,8 @@ std::vector<ProxyCommand> clearSystemProxyCommands() {
     };
 }
 
-QCoro::Task<void> runProxyCommands(std::vector<ProxyCommand> commands, QProcessEnvironment environment) {
-    for (const ProxyCommand& command : commands) {
-        const QString program = findProgram(command.program, environment);
-        if (program.isEmpty())
-            throw ProcessStartError(QStringLiteral("Cannot start %1: not found on the program search path")
-                                        .arg(command.program)
-                                        .toStdString());
-        co_await runToEnd(program, command.arguments, environment, KeptOutput::none);
-    }
-}
-
-QCoro::Task<void> applyWindowsSystemProxy(QString proxy, QProcessEnvironment environment) {
-    // Named first: g++ 12 destroys a temporary in a co_await argument twice.
-    std::vector<ProxyCommand> commands =
-        proxy.isEmpty() ? clearSystemProxyCommands() : setSystemProxyCommands(proxy);
-    co_await runProxyCommands(std::move(commands), std::move(environment));
+std::vector<ProxyCommand> systemProxyCommands(const QString& proxy) {
+    return proxy.isEmpty() ? clearSystemProxyCommands() : setSystemProxyCommands(proxy);
 }
 
 } // namespace pelmora

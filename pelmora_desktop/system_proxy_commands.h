@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QCoroTask>
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -23,12 +21,7 @@ std::vector<ProxyCommand> setSystemProxyCommands(const QString& proxy);
 /// The six commands that turn the system proxy off again. "ProxyServer" keeps its last value.
 std::vector<ProxyCommand> clearSystemProxyCommands();
 
-/// Runs `commands` one after another, each to its end, with outputs dropped and exit codes ignored (a tool
-/// without the rights to change a setting must not keep the others from running). A tool that cannot be
-/// started ends the run there with ProcessStartError.
-QCoro::Task<void> runProxyCommands(std::vector<ProxyCommand> commands, QProcessEnvironment environment);
-
 /// The set commands for a proxy text, the clear commands for the empty text.
-QCoro::Task<void> applyWindowsSystemProxy(QString proxy, QProcessEnvironment environment);
+std::vector<ProxyCommand> systemProxyCommands(const QString& proxy);
 
 } // namespace pelmora

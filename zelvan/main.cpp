@@ -2,6 +2,7 @@
 #include "app/app_context.h"
 #include "app/app_lifecycle.h"
 #include "app/frame_controller.h"
+#include "app/stale_connection.h"
 #include "app/window_preparation.h"
 #include "async/detached.h"
 #include "async/uncaught_errors.h"
@@ -51,6 +52,7 @@ struct Client {
     std::unique_ptr<SystemTrayIcon> tray;
     std::unique_ptr<AppLifecycle> lifecycle;
     std::unique_ptr<StateProviders> providers;
+    std::unique_ptr<StaleConnection> staleConnection;
     std::unique_ptr<AppContext> context;
     std::unique_ptr<FrameController> frame;
     std::unique_ptr<QQmlApplicationEngine> engine;
@@ -96,6 +98,9 @@ QCoro::Task<void> startUp(Client& client) {
     client.lifecycle = std::make_unique<AppLifecycle>(&client.windowManager, client.tray.get(), client.frame.get(),
                                                       &client.processExit, client.providers->engineSettings());
     client.lifecycle->setProviders(client.providers.get());
+    // Before any screen exists that could connect, whichever screen the start goes to.
+    client.staleConnection = std::make_unique<StaleConnection>(*Pref::settings(), *client.providers);
+    client.staleConnection->clearAtStartUp();
     services.settings = Pref::settings();
     services.backend = &client.backend;
     services.providers = client.providers.get();
@@ -108,6 +113,7 @@ QCoro::Task<void> startUp(Client& client) {
     services.frame = client.frame.get();
     services.lifecycle = client.lifecycle.get();
     services.processExit = &client.processExit;
+    services.staleConnection = client.staleConnection.get();
     client.context = std::make_unique<AppContext>(services);
 
     client.engine = std::make_unique<QQmlApplicationEngine>();
@@ -142,11 +148,12 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(applicationIcon());
 
     Client client;
-    // The end of the user's session stops the connection and clears the proxy before the process goes; one
-    // that comes before the start-up has made the lifecycle has nothing to stop.
+    // The end of the user's session stops the connection and clears the proxy before the handler returns:
+    // Windows ends the process once it has. One that comes before the start-up has made the lifecycle has
+    // nothing to stop.
     const auto endSession = [&client] {
         if (client.lifecycle)
-            detached(client.lifecycle->endSession());
+            client.lifecycle->endSessionNow();
         else
             QCoreApplication::exit(0);
     };
@@ -171,6 +178,7 @@ int main(int argc, char** argv) {
     // finds its screen or its services gone when it resumes below.
     client.engine.reset();
     client.lifecycle.reset();
+    client.staleConnection.reset();
     client.providers.reset();
     // The last settings writes reach the files while the event loop can still deliver their follow-ups.
     bool closed = false;

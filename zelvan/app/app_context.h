@@ -15,6 +15,7 @@ class FrameController;
 class NotificationFacility;
 class ProcessExit;
 class Settings;
+class StaleConnection;
 class StateProviders;
 class TrayIcon;
 class UrlOpener;
@@ -37,6 +38,8 @@ struct AppServices {
     /// The tray, the close button and the quit sequence; the home screen switches it on.
     AppLifecycle* lifecycle = nullptr;
     ProcessExit* processExit = nullptr;
+    /// The start-up's clearing of a connected flag that a crash left on.
+    StaleConnection* staleConnection = nullptr;
     /// The two public IP-information services; empty for the addresses this build was made with.
     QString ipServiceHttp = {};
     QString ipServiceHttps = {};
@@ -69,6 +72,7 @@ public:
     FrameController* frame() const { return m_services.frame; }
     AppLifecycle* lifecycle() const { return m_services.lifecycle; }
     ProcessExit* processExit() const { return m_services.processExit; }
+    StaleConnection* staleConnection() const { return m_services.staleConnection; }
     QString ipServiceHttp() const;
     QString ipServiceHttps() const;
 

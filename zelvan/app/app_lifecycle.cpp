@@ -7,16 +7,16 @@
 #include "pelmora_desktop.h"
 #include "platform/process_exit.h"
 #include "providers/state_providers.h"
-#include "proxy_runs.h"
+#include "system_proxy_queue.h"
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
-#include <vector>
 
 Q_LOGGING_CATEGORY(lcLifecycle, "zelvan.lifecycle")
 
@@ -31,11 +31,6 @@ QCoro::Task<void> sleep(std::chrono::milliseconds span) {
     co_await timer;
 }
 
-QCoro::Task<void> allOf(std::vector<QCoro::Task<void>> tasks) {
-    for (QCoro::Task<void>& task : tasks)
-        co_await std::move(task);
-}
-
 } // namespace
 
 AppLifecycle::AppLifecycle(WindowManager* windowManager, TrayIcon* tray, FrameController* frame,
@@ -43,8 +38,7 @@ AppLifecycle::AppLifecycle(WindowManager* windowManager, TrayIcon* tray, FrameCo
     : QObject(parent), m_windowManager(windowManager), m_tray(tray), m_frame(frame), m_processExit(processExit),
       m_engineSettings(engineSettings),
       m_exitEngine(std::make_unique<PelmoraDesktop>([](const QString&) {}, [](const V2rayStatus&) {},
-                                                    std::move(engineSettings))),
-      m_screenClearing(std::make_unique<pelmora::ProxyRuns>()) {}
+                                                    std::move(engineSettings))) {}
 
 void AppLifecycle::setProviders(StateProviders* providers) {
     m_providers = providers;
@@ -135,10 +129,6 @@ QCoro::Task<void> AppLifecycle::killXray() {
     return endCoreAndClearProxy(m_engineSettings);
 }
 
-QCoro::Task<void> AppLifecycle::trackClearing(QCoro::Task<void> clearing) {
-    return m_screenClearing->track(std::move(clearing));
-}
-
 QCoro::Task<void> AppLifecycle::quit() {
     return endRun(m_timings.step);
 }
@@ -147,47 +137,54 @@ QCoro::Task<void> AppLifecycle::endSession() {
     return endRun(std::chrono::milliseconds(0));
 }
 
+void AppLifecycle::endSessionNow() {
+    QEventLoop waiting;
+    connect(this, &AppLifecycle::runEnded, &waiting, &QEventLoop::quit);
+    // Only a safety net: the sequence bounds its own waits by the limit.
+    QTimer::singleShot(m_timings.limit + std::chrono::seconds(1), &waiting, &QEventLoop::quit);
+    detached(endSession());
+    if (!m_runEnded)
+        waiting.exec();
+}
+
 QCoro::Task<void> AppLifecycle::endRun(std::chrono::milliseconds step) {
     if (std::exchange(m_quitStarted, true))
         co_return;
     QPointer<AppLifecycle> self(this);
     QElapsedTimer started;
     started.start();
-    // Everything the sequence starts must finish before the process ends: a clear sequence cut off half-way
-    // leaves the machine's proxy pointing at a core that no longer runs.
-    std::vector<QCoro::Task<void>> finishing;
-    // The client's own connection first: a core still starting would otherwise outlive the quit, and its
-    // start would set the proxy after the clearing below. Closed, the engine starts nothing any more.
-    if (PelmoraDesktop* engine = m_providers ? m_providers->existingEngine() : nullptr) {
-        auto closing = engine->close();
+    // The client's own connection first: a core still starting would otherwise outlive the quit. Closed, the
+    // engine starts nothing any more, nor does one first made from now on (a row tap, the automatic choice).
+    if (m_providers) {
+        auto closing = m_providers->closeEngine();
         co_await std::move(closing);
         if (!self)
             co_return;
-        finishing.push_back(engine->proxyCommandsSettled());
     }
     detached(m_exitEngine->stopV2Ray());
     auto firstStep = sleep(step);
     co_await std::move(firstStep);
     if (!self)
         co_return;
-    finishing.push_back(killXray());
-    finishing.push_back(m_exitEngine->proxyCommandsSettled());
-    finishing.push_back(m_screenClearing->settled());
-    auto all = allOf(std::move(finishing));
+    detached(killXray()); // its clearing takes its place in the queue at once
     auto secondStep = sleep(step);
     co_await std::move(secondStep);
     if (!self)
         co_return;
+    // Every clearing, the screens' own included, goes through the one queue: a sequence cut off half-way
+    // by the process's end would leave the machine pointing at a core that no longer runs.
     const auto left =
         std::max(std::chrono::milliseconds(0), m_timings.limit - std::chrono::milliseconds(started.elapsed()));
-    auto waiting = waitAtMost(std::move(all), left);
+    auto waiting = waitAtMost(m_engineSettings.systemProxy->settled(), left);
     const bool finished = co_await std::move(waiting);
     if (!self)
         co_return;
     if (!finished)
         qCWarning(lcLifecycle) << "the proxy clearing commands did not finish in time";
+    m_runEnded = true;
     if (m_processExit)
         m_processExit->exit(0);
+    emit runEnded();
 }
 
 } // namespace zelvan

@@ -13,10 +13,6 @@
 
 class PelmoraDesktop;
 
-namespace pelmora {
-class ProxyRuns;
-}
-
 namespace zelvan {
 
 class FrameController;
@@ -60,19 +56,21 @@ public:
 
     /// The quit sequence: stops the client's own connection (a core still starting included) and closes its
     /// engine, then clears the system proxy through the exit-only engine, waits a step, ends the core and
-    /// clears the proxy again (killXray), waits a step, then waits until all of that has finished (at most
-    /// `limit` from the start) and ends the process with exit code 0. It runs once; a second request while
-    /// it runs does nothing.
+    /// clears the proxy again (killXray), waits a step, then waits until the process's proxy queue has
+    /// settled, the screens' own clearing included (at most `limit` from the start), and ends the process
+    /// with exit code 0. It runs once; a second request while it runs does nothing.
     QCoro::Task<void> quit();
     /// The same without the two waiting steps, for the end of the user's session (log-off, shutdown, a
     /// termination signal): the machine must not be left pointing at a proxy that is about to vanish.
     QCoro::Task<void> endSession();
+    /// The end of the session for a handler after whose return the system may end the process at once, as
+    /// Windows does after its log-off and shutdown notice: runs endSession (or lets a quit under way go on)
+    /// and returns only once it has ended the run, the events of the loop going on meanwhile. Bounded by the
+    /// sequence's own limit.
+    void endSessionNow();
     /// Whether the quit sequence has begun. The process ends without the screens' disposal then, so what
     /// would run at their end is left to the sequence.
     bool quitStarted() const { return m_quitStarted; }
-    /// Counts a clearing sequence that a screen started (its `taskkill` and proxy clearing), so that the quit
-    /// waits for it instead of ending the process in its middle.
-    QCoro::Task<void> trackClearing(QCoro::Task<void> clearing);
 
     bool closeDialogShown() const { return m_closeDialogShown; }
     /// The close dialog's answer: "بله" (true) runs the quit sequence, "خیر" (false) closes the dialog.
@@ -87,6 +85,8 @@ signals:
     void closeDialogShownChanged();
     /// The quit sequence began: whoever holds a usage timer cancels it (killXray's first step).
     void quitting();
+    /// The quit sequence has ended the process's run.
+    void runEnded();
 
 private:
     QCoro::Task<void> closeRequested();
@@ -100,11 +100,10 @@ private:
     EngineSettings m_engineSettings;
     /// Never starts a core: its stop only clears the system proxy.
     std::unique_ptr<PelmoraDesktop> m_exitEngine;
-    /// The screens' clearing sequences still running.
-    std::unique_ptr<pelmora::ProxyRuns> m_screenClearing;
     QPointer<StateProviders> m_providers;
     Timings m_timings;
     bool m_quitStarted = false;
+    bool m_runEnded = false;
     bool m_listening = false;
     bool m_closeDialogShown = false;
 };

@@ -2,6 +2,7 @@
 
 #include "child_process.h"
 #include "system_proxy_commands.h"
+#include "system_proxy_queue.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -12,11 +13,26 @@ namespace zelvan {
 
 namespace {
 
-QCoro::Task<void> runIgnoringOutcome(QString program, QStringList arguments, QProcessEnvironment environment) {
+QCoro::Task<void> runTaskkill(EngineSettings settings) {
+#ifdef Q_OS_WIN
+    const QString shell = QStringLiteral("cmd.exe");
+    const QStringList shellArguments = {QStringLiteral("/c"), QStringLiteral("taskkill /f /im xray.exe")};
+    const QProcessEnvironment shellEnvironment = settings.environment;
+#else
+    // The shell finds the system's own tools first and then the stand-ins in the application folder. It
+    // becomes taskkill, so that ending it at the limit ends taskkill too.
+    const QString shell = QStringLiteral("/bin/sh");
+    const QStringList shellArguments = {QStringLiteral("-c"), QStringLiteral("exec taskkill /f /im xray.exe")};
+    QProcessEnvironment shellEnvironment = settings.environment;
+    const QString path = shellEnvironment.value(QStringLiteral("PATH"));
+    shellEnvironment.insert(QStringLiteral("PATH"), (path.isEmpty() ? QString() : path + QDir::listSeparator()) +
+                                                        settings.applicationFolder);
+#endif
     try {
-        auto running = pelmora::runToEnd(std::move(program), std::move(arguments), std::move(environment),
-                                         pelmora::KeptOutput::none);
-        co_await std::move(running);
+        auto running = pelmora::runToEndWithin(shell, shellArguments, shellEnvironment, pelmora::KeptOutput::none,
+                                               settings.commandLimit);
+        if (!co_await std::move(running))
+            qCWarning(lcXrayKiller) << "taskkill was ended after" << settings.commandLimit.count() << "ms";
     } catch (const pelmora::ProcessStartError& error) {
         qCWarning(lcXrayKiller) << error.what();
     }
@@ -24,35 +40,15 @@ QCoro::Task<void> runIgnoringOutcome(QString program, QStringList arguments, QPr
 
 } // namespace
 
-QCoro::Task<void> clearWindowsProxy(QProcessEnvironment environment) {
-    for (const pelmora::ProxyCommand& command : pelmora::clearSystemProxyCommands()) {
-        const QString program = pelmora::findProgram(command.program, environment);
-        if (program.isEmpty()) {
-            qCWarning(lcXrayKiller).noquote() << command.program << "was not found";
-            continue;
-        }
-        auto running = runIgnoringOutcome(program, command.arguments, environment);
-        co_await std::move(running);
-    }
-}
-
 QCoro::Task<void> endCoreAndClearProxy(EngineSettings settings) {
-#ifdef Q_OS_WIN
-    const QString shell = QStringLiteral("cmd.exe");
-    const QStringList shellArguments = {QStringLiteral("/c"), QStringLiteral("taskkill /f /im xray.exe")};
-    const QProcessEnvironment shellEnvironment = settings.environment;
-#else
-    // The shell finds the system's own tools first and then the stand-ins in the application folder.
-    const QString shell = QStringLiteral("/bin/sh");
-    const QStringList shellArguments = {QStringLiteral("-c"), QStringLiteral("taskkill /f /im xray.exe")};
-    QProcessEnvironment shellEnvironment = settings.environment;
-    const QString path = shellEnvironment.value(QStringLiteral("PATH"));
-    shellEnvironment.insert(QStringLiteral("PATH"), (path.isEmpty() ? QString() : path + QDir::listSeparator()) +
-                                                        settings.applicationFolder);
-#endif
-    auto killing = runIgnoringOutcome(shell, shellArguments, shellEnvironment);
-    co_await std::move(killing);
-    auto clearing = clearWindowsProxy(settings.environment);
+    pelmora::SystemProxyQueue::Ticket place = settings.systemProxy->reserve();
+    {
+        const InFlight::Token killing = settings.coreKills->enter();
+        auto killed = runTaskkill(settings);
+        co_await std::move(killed);
+    }
+    const pelmora::CommandRun how{settings.environment, settings.commandLimit, pelmora::MissingTool::isSkipped};
+    auto clearing = pelmora::SystemProxyQueue::run(std::move(place), pelmora::clearSystemProxyCommands(), how);
     co_await std::move(clearing);
 }
 

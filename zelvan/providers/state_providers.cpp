@@ -22,8 +22,22 @@ PelmoraDesktop& StateProviders::v2ray() {
         m_engine = std::make_unique<PelmoraDesktop>([this](const QString& chunk) { receiveLog(chunk); },
                                                     [this](const V2rayStatus& sample) { receiveStatus(sample); },
                                                     m_engineSettings);
+        if (m_engineClosed)
+            m_engine->closeUnused();
     }
     return *m_engine;
+}
+
+QCoro::Task<void> StateProviders::closeEngine() {
+    m_engineClosed = true;
+    if (m_engine) {
+        auto closing = m_engine->close();
+        co_await std::move(closing);
+    }
+}
+
+std::uint64_t StateProviders::connectionStarts() const {
+    return m_engine ? m_engine->startsAccepted() : 0;
 }
 
 void StateProviders::receiveStatus(const V2rayStatus& sample) {

@@ -4,9 +4,11 @@
 #include "providers/user_ip_info_provider.h"
 #include "v2ray_status.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -45,10 +47,14 @@ public:
     /// Stops the engine (without waiting) when it still has a connection to stop.
     ~StateProviders() override;
 
-    /// The engine object, made at the first call with the log and status callbacks below.
+    /// The engine object, made at the first call with the log and status callbacks below. Once the
+    /// application's end has closed the engine, one made afterwards is closed from birth.
     PelmoraDesktop& v2ray();
-    /// The engine when it has been made, else null.
-    PelmoraDesktop* existingEngine() const { return m_engine.get(); }
+    /// For the application's end: stops and closes the engine when it exists, and has any engine made
+    /// later start nothing.
+    QCoro::Task<void> closeEngine();
+    /// How many connections the engine has been asked to start in this run.
+    std::uint64_t connectionStarts() const;
 
     /// The latest status sample; the disconnected sample until the engine reports one.
     const V2rayStatus& status() const { return m_status; }
@@ -90,6 +96,7 @@ signals:
 private:
     EngineSettings m_engineSettings;
     std::unique_ptr<PelmoraDesktop> m_engine;
+    bool m_engineClosed = false;
     V2rayStatus m_status;
     bool m_holdsDisconnectedSample = true;
     QStringList m_log;

@@ -1,7 +1,7 @@
 #include "screens/home_connection.h"
 
 #include "app/app_context.h"
-#include "app/app_lifecycle.h"
+#include "app/stale_connection.h"
 #include "async/detached.h"
 #include "helpers/connection_document.h"
 #include "helpers/xray_killer.h"
@@ -15,7 +15,6 @@
 #include "store/settings.h"
 #include "store/vpn_class.h"
 
-#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QDebug>
 #include <QPointer>
@@ -58,6 +57,8 @@ HomeConnection::HomeConnection(AppContext& context, HomePublicIp& publicIp, Home
     m_accountCheck.setSingleShot(true);
     m_accountCheck.setInterval(0);
     connect(&m_accountCheck, &QTimer::timeout, this, &HomeConnection::accountNotif);
+    if (StaleConnection* stale = m_context.staleConnection())
+        connect(stale, &StaleConnection::flagIsStaleChanged, this, &HomeConnection::connectedLookChanged);
     if (StateProviders* providers = m_context.providers()) {
         connect(providers, &StateProviders::statusChanged, &m_accountCheck, qOverload<>(&QTimer::start));
         connect(providers, &StateProviders::lastPingChanged, this, &HomeConnection::lastPingChanged);
@@ -166,7 +167,8 @@ QString HomeConnection::abbreviateIP(const QString& address) {
 HomeConnection::~HomeConnection() = default;
 
 bool HomeConnection::connectedLook() const {
-    return m_context.settings().flag(keys::isConnectWin);
+    const StaleConnection* stale = m_context.staleConnection();
+    return m_context.settings().flag(keys::isConnectWin) && !(stale && stale->flagIsStale());
 }
 
 int HomeConnection::halvedDelay(qint64 testerResult) {
@@ -232,12 +234,6 @@ QCoro::Task<void> HomeConnection::connectedWindows(VPNClass server) {
         co_return;
     }
     QPointer<HomeConnection> alive(this);
-    if (m_clearingStaleConnection) {
-        // Its taskkill and clearing would otherwise end this core and clear its proxy.
-        co_await qCoro(this, &HomeConnection::staleConnectionCleared);
-        if (!alive)
-            co_return;
-    }
     m_connectedSinceForcedStop = true;
     bool started = true;
     try {
@@ -311,37 +307,14 @@ EngineSettings HomeConnection::childSettings() const {
                                  : EngineSettings::forRunningApplication();
 }
 
-void HomeConnection::clearStaleConnection() {
-    if (!m_context.settings().flag(keys::isConnectWin))
-        return;
-    m_clearingStaleConnection = true;
-    detached([](QPointer<HomeConnection> self, EngineSettings engine) -> QCoro::Task<void> {
-        auto clearing = self->tracked(endCoreAndClearProxy(std::move(engine))); // runs before the first await
-        co_await std::move(clearing);
-        // Only now: cut off before this point, the flag still tells the next start to clear up. A screen
-        // that has gone meanwhile cleared the flag at its end.
-        if (!self)
-            co_return;
-        self->m_context.settings().set(keys::isConnectWin, false);
-        self->m_clearingStaleConnection = false;
-        emit self->staleConnectionCleared();
-    }(QPointer<HomeConnection>(this), childSettings()));
-}
-
 void HomeConnection::cancelUsageTimer() {
     m_usageTimer.reset();
 }
 
 QCoro::Task<void> HomeConnection::killXray() {
     cancelUsageTimer();
-    return tracked(endCoreAndClearProxy(childSettings()));
-}
-
-QCoro::Task<void> HomeConnection::tracked(QCoro::Task<void> clearing) {
-    // A quit meanwhile waits for it: its remaining commands would otherwise start after the quit's own.
-    if (AppLifecycle* lifecycle = m_context.lifecycle())
-        return lifecycle->trackClearing(std::move(clearing));
-    return clearing;
+    // The quit waits for it through the proxy queue, in which its clearing takes its place now.
+    return endCoreAndClearProxy(childSettings());
 }
 
 void HomeConnection::accountNotif() {

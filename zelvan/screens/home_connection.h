@@ -43,7 +43,8 @@ public:
     HomeConnection(AppContext& context, HomePublicIp& publicIp, HomeTraffic& traffic, QObject* parent = nullptr);
     ~HomeConnection() override;
 
-    /// The stored "isConnectWin": the button and the pill follow it.
+    /// The stored "isConnectWin": the button and the pill follow it, except while the start-up clears a flag
+    /// that a crash left on.
     bool connectedLook() const;
     /// The account line's text, recomputed when the status or the account flags change.
     QString accountText() const { return m_accountText; }
@@ -85,11 +86,6 @@ public:
     /// Windows proxy; completes after the last clearing command.
     QCoro::Task<void> killXray();
 
-    /// When the stored connected flag is on but no core runs (the client crashed or was killed while
-    /// connected), ends any core left behind and clears the Windows proxy, then clears the flag. A connect
-    /// made meanwhile waits for it.
-    void clearStaleConnection();
-
     /// Whether a usage timer runs (at most one does).
     bool usageTimerRunning() const { return m_usageTimer != nullptr; }
     void cancelUsageTimer();
@@ -114,7 +110,6 @@ signals:
     void pushRequested(const QString& screenName);
     /// The bottom sheet should move to its collapsed position.
     void collapseSheetRequested();
-    void staleConnectionCleared();
 
 private:
     /// Measures `link` under the loading overlay and stores the halved delay as the last one; false when
@@ -123,8 +118,6 @@ private:
     void startUsageTimer();
     /// Where the client's own child processes (taskkill, the clearing commands) are found.
     EngineSettings childSettings() const;
-    /// `clearing`, counted by the application's lifecycle while it runs (when there is one).
-    QCoro::Task<void> tracked(QCoro::Task<void> clearing);
 
     AppContext& m_context;
     HomePublicIp& m_publicIp;
@@ -136,7 +129,6 @@ private:
     bool m_forcedStopMade = false;
     bool m_connectedSinceForcedStop = false;
     bool m_stopping = false;
-    bool m_clearingStaleConnection = false;
 };
 
 } // namespace zelvan

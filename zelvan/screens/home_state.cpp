@@ -33,11 +33,6 @@ void HomeState::makeParts() {
     m_publicIp = new HomePublicIp(services, this);
     m_traffic = new HomeTraffic(services, this);
     m_connection = new HomeConnection(services, *m_publicIp, *m_traffic, this);
-    // A connected flag with no core running is what a crash, a kill or a power cut while connected leaves
-    // behind: the machine's proxy still points at a core that is gone. The screen clears that up first.
-    StateProviders* providers = services.providers();
-    if (!providers || providers->status().state() != ConnectionState::connected)
-        m_connection->clearStaleConnection();
     connect(m_connection, &HomeConnection::toastRequested, this, &ScreenState::toastRequested);
     connect(m_connection, &HomeConnection::loadingOverlayRequested, this, &ScreenState::loadingOverlayRequested);
     connect(m_connection, &HomeConnection::pushRequested, this, &ScreenState::pushRequested);

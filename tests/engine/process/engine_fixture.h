@@ -108,10 +108,9 @@ inline QCoro::Task<void> gatedStart(std::shared_ptr<StartGate> gate, QProcess& p
     co_await gate->passage();
 }
 
-/// An engine whose core starts wait at `gate`.
-inline std::unique_ptr<PelmoraDesktop> makeGatedEngine(const testsupport::FakePrograms& fakes, Received& received,
+/// An engine on `settings` whose core starts wait at `gate`.
+inline std::unique_ptr<PelmoraDesktop> makeGatedEngine(EngineSettings settings, Received& received,
                                                        std::shared_ptr<StartGate> gate) {
-    EngineSettings settings = settingsFor(fakes);
     settings.startCore = [gate](QProcess& process, QString program, QStringList arguments) {
         return gatedStart(gate, process, std::move(program), std::move(arguments));
     };

@@ -2,6 +2,7 @@
 // engine's end while a start is in flight, and the closed engine at the application's end. Every start is
 // held by a gate right after its core was created, so each case reaches its moment for certain.
 #include "engine_fixture.h"
+#include "fake_windows_settings.h"
 #include "run_task.h"
 
 #include <QFile>
@@ -20,7 +21,6 @@ namespace {
 class EngineOverlapTest : public ::testing::Test {
 protected:
     EngineOverlapTest() {
-        addWindowsTools(m_fakes);
         // Each core writes its id into a file of its own document's name, then stays up.
         m_fakes.addApplicationProgram(
             QStringLiteral("xray"), QStringLiteral("echo $$ > \"$FAKE_STATE/$(cat \"$3\").pid\"\nexec sleep 60"));
@@ -45,10 +45,15 @@ protected:
         return sets;
     }
 
+    // Once every proxy command asked for has ended.
+    void settle() { runTask(m_settings.systemProxy->settled()); }
+
     FakePrograms m_fakes;
+    testsupport::FakeWindowsSettings m_windows{m_fakes};
+    EngineSettings m_settings = settingsFor(m_fakes);
     Received m_received;
     std::shared_ptr<StartGate> m_gate = std::make_shared<StartGate>();
-    std::unique_ptr<PelmoraDesktop> m_engine = makeGatedEngine(m_fakes, m_received, m_gate);
+    std::unique_ptr<PelmoraDesktop> m_engine = makeGatedEngine(m_settings, m_received, m_gate);
 };
 
 } // namespace
@@ -66,8 +71,9 @@ TEST_F(EngineOverlapTest, StopWhileTheCoreStartsEndsItAndEverythingItsStartWould
     EXPECT_TRUE(spinUntil([&] { return !processExists(pid); }));
     EXPECT_TRUE(spinUntil([&] { return m_engine->state() == EngineState::idle; }));
     // Only the stop's own clearing ran: no status tick, no set sequence after it.
-    EXPECT_TRUE(spinUntil([&] { return m_fakes.callsOf(QStringLiteral("powershell")).size() == 2; }));
+    settle();
     spinFor(std::chrono::milliseconds(400));
+    EXPECT_EQ(m_windows.proxy(), "cleared");
     EXPECT_TRUE(m_fakes.callsOf(QStringLiteral("tallyvex")).empty());
     EXPECT_TRUE(setCommands().empty());
     EXPECT_EQ(m_received.statusAddresses, std::vector<const V2rayStatus*>{&V2rayStatus::disconnected()});
@@ -105,7 +111,8 @@ TEST_F(EngineOverlapTest, StartWhileACoreRunsStopsItBeforeStartingTheNewOne) {
     ASSERT_FALSE(m_received.statusAddresses.empty());
     EXPECT_EQ(m_received.statusAddresses.front(), &V2rayStatus::disconnected()) << "the replaced one stopped";
     // Set, clear, set: the last sequence leaves the proxy pointing at the new core.
-    EXPECT_TRUE(spinUntil([&] { return m_fakes.callsOf(QStringLiteral("powershell")).size() == 6; }));
+    settle();
+    EXPECT_EQ(m_windows.proxy(), "set to socks://127.0.0.1:10315");
 }
 
 TEST_F(EngineOverlapTest, EngineGoneWhileAStartIsInFlightEndsItsCore) {
@@ -129,7 +136,8 @@ TEST_F(EngineOverlapTest, ClosedEngineRefusesStartsAndItsStopsRunNothing) {
     const qint64 pid = corePid(QStringLiteral("first"));
 
     runTask(m_engine->close());
-    ASSERT_TRUE(spinUntil([&] { return m_fakes.callsOf(QStringLiteral("powershell")).size() == 4; }));
+    settle();
+    EXPECT_EQ(m_windows.proxy(), "cleared");
     const size_t callsAfterClose = m_fakes.calls().size();
 
     EXPECT_THROW(runTask(m_engine->startV2Ray(QStringLiteral("second"))), EngineStartCancelled);

@@ -197,7 +197,7 @@ private:
 std::vector<V2rayStatus> pollUntil(FakePrograms& fakes, const PlannedReader& reader, size_t expected, int runs) {
     auto samples = std::make_shared<std::vector<V2rayStatus>>();
     pelmora::StatusPoller poller(fakes.applicationFolder() + QStringLiteral("/tallyvex"), fakes.environment(),
-                                 250ms, [samples](const V2rayStatus& sample) { samples->push_back(sample); });
+                                 250ms, 60s, [samples](const V2rayStatus& sample) { samples->push_back(sample); });
     // A generous limit: on a loaded machine the chained runs can queue up behind each other.
     EXPECT_TRUE(spinUntil([&] { return samples->size() >= expected && reader.runs() >= runs; }, 60s));
     poller.cancel();
@@ -249,7 +249,7 @@ TEST(StatusPoller, ReaderThatCannotStartKeepsTheTimerGoing) {
     FakePrograms fakes;
     auto samples = std::make_shared<std::vector<V2rayStatus>>();
     pelmora::StatusPoller poller(fakes.applicationFolder() + QStringLiteral("/tallyvex"), fakes.environment(),
-                                 100ms, [samples](const V2rayStatus& sample) { samples->push_back(sample); });
+                                 100ms, 60s, [samples](const V2rayStatus& sample) { samples->push_back(sample); });
     spinFor(150ms);
     PlannedReader reader(fakes, {"uplink 1\ndownlink 2\nduration 3\n"});
 
@@ -283,4 +283,24 @@ TEST(EngineStatus, StartRunsTheTimerAndTheStopsSampleIsTheLast) {
     spinFor(500ms);
     EXPECT_EQ(reader.running(), 0);
     EXPECT_EQ(reader.runs(), runsAfterStop);
+}
+
+TEST(StatusPoller, AReaderThatHangsIsEndedAtTheLimitAndTheTicksGoOn) {
+    FakePrograms fakes;
+    // The first run hangs; every later one answers.
+    fakes.addApplicationProgram(QStringLiteral("tallyvex"),
+                                QStringLiteral("if mkdir \"$FAKE_STATE/first\" 2>/dev/null; then\n"
+                                               "  echo $$ > \"$FAKE_STATE/hung.pid\"; exec sleep 600\n"
+                                               "fi\n"
+                                               "printf 'uplink 1\\ndownlink 2\\nduration 3\\n' >&2\n"));
+    auto samples = std::make_shared<std::vector<V2rayStatus>>();
+    pelmora::StatusPoller poller(fakes.applicationFolder() + QStringLiteral("/tallyvex"), fakes.environment(),
+                                 100ms, 2s, [samples](const V2rayStatus& sample) { samples->push_back(sample); });
+    ASSERT_TRUE(spinUntil([&] { return !samples->empty(); }));
+    QFile pidFile(fakes.stateFile(QStringLiteral("hung.pid")));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+    EXPECT_TRUE(spinUntil([pid] { return !processExists(pid); })) << "the hung reader was ended";
+    EXPECT_TRUE(poller.isActive());
+    poller.cancel();
 }

@@ -1,5 +1,7 @@
-// The Windows system proxy commands, run against recording stand-ins of reg, netsh, setx and powershell.
+// The Windows system proxy commands, run against recording stand-ins of reg, netsh, setx and powershell, and
+// the one queue that orders every engine's sequences.
 #include "engine_fixture.h"
+#include "fake_windows_settings.h"
 #include "run_task.h"
 
 #include <QFile>
@@ -104,4 +106,89 @@ TEST_F(SystemProxyTest, ClearingKeepsTheProxyServerValue) {
     };
     EXPECT_EQ(value("ProxyEnable"), "0");
     EXPECT_EQ(value("ProxyServer"), proxy);
+}
+
+namespace {
+
+enum class Request { set, clear, exitEngineClears, waitForALandedCommand };
+
+struct OverlapCase {
+    const char* description;
+    std::vector<Request> requests;
+    const char* settled;
+    /// How many tool runs there were in all (-1: not fixed), which shows where superseded sequences stopped.
+    int runs;
+};
+
+class OverlappingRequests : public ::testing::TestWithParam<OverlapCase> {};
+
+} // namespace
+
+// Tools that take 150 ms each, as Windows' own do: a sequence asked for while another runs must neither
+// interleave with it nor be overtaken by the command it still has in flight.
+TEST_P(OverlappingRequests, EndAsTheLastRequestAskedOnceTheCommandsSettle) {
+    FakePrograms fakes;
+    testsupport::FakeWindowsSettings windows(fakes, 0.15);
+    const EngineSettings settings = settingsFor(fakes);
+    Received received;
+    // The client's engine and the exit-only one share the queue, as every copy of the settings does.
+    PelmoraDesktop client([](const QString&) {}, [](const V2rayStatus&) {}, settings);
+    PelmoraDesktop exitOnly([](const QString&) {}, [](const V2rayStatus&) {}, settings);
+    for (const Request request : GetParam().requests) {
+        switch (request) {
+        case Request::set:
+            runTask(client.setSystemProxy(proxy));
+            break;
+        case Request::clear:
+            runTask(client.setSystemProxy(QString()));
+            break;
+        case Request::exitEngineClears:
+            runTask(exitOnly.setSystemProxy(QString()));
+            break;
+        case Request::waitForALandedCommand:
+            ASSERT_TRUE(spinUntil([&] { return windows.endedRuns() >= 1; }));
+            break;
+        }
+    }
+    runTask(settings.systemProxy->settled());
+    EXPECT_EQ(windows.proxy(), GetParam().settled);
+    if (GetParam().runs >= 0) {
+        EXPECT_EQ(fakes.calls().size(), static_cast<size_t>(GetParam().runs));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queue, OverlappingRequests,
+    ::testing::Values(
+        // The set's first command was under way: it ends, then the set stops and the clear runs whole.
+        OverlapCase{"connect then disconnect at once", {Request::set, Request::clear}, "cleared", 1 + 6},
+        OverlapCase{"disconnect then connect at once",
+                    {Request::clear, Request::set},
+                    "set to socks://127.0.0.1:10315",
+                    1 + 7},
+        OverlapCase{"a replaced connection",
+                    {Request::set, Request::clear, Request::set},
+                    "set to socks://127.0.0.1:10315",
+                    1 + 7},
+        OverlapCase{"the quit's engine clears", {Request::set, Request::exitEngineClears}, "cleared", 1 + 6},
+        OverlapCase{"a disconnect after the first setting landed",
+                    {Request::set, Request::waitForALandedCommand, Request::clear},
+                    "cleared",
+                    -1}),
+    [](const ::testing::TestParamInfo<OverlapCase>& param) { return caseName(param.param.description); });
+
+TEST(SystemProxyLimits, ACommandPastTheLimitIsEndedAndItsSequenceGoesOn) {
+    FakePrograms fakes;
+    testsupport::FakeWindowsSettings windows(fakes);
+    fakes.addTool(QStringLiteral("netsh"), QStringLiteral("echo $$ > \"$FAKE_STATE/netsh.pid\"\nexec sleep 600"));
+    EngineSettings settings = settingsFor(fakes);
+    settings.commandLimit = 2s; // far past a run of the other tools, even on a loaded machine
+    Received received;
+    PelmoraDesktop engine([](const QString&) {}, [](const V2rayStatus&) {}, settings);
+    runTask(engine.setSystemProxy(QString()));
+    runTask(settings.systemProxy->settled());
+    EXPECT_EQ(fakes.callsOf(QStringLiteral("powershell")).size(), 2u) << "the commands after the hung one ran";
+    QFile pidFile(fakes.stateFile(QStringLiteral("netsh.pid")));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(spinUntil([pid = pidFile.readAll().trimmed().toLongLong()] { return !processExists(pid); }));
 }

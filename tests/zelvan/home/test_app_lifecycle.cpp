@@ -7,6 +7,7 @@
 #include "async/detached.h"
 #include "engine_fixture.h"
 #include "fake_programs.h"
+#include "fake_windows_settings.h"
 #include "platform/process_exit.h"
 #include "platform/session_end.h"
 #include "providers/state_providers.h"
@@ -95,8 +96,7 @@ protected:
     }
 
     std::unique_ptr<AppLifecycle> make(std::chrono::milliseconds step, std::chrono::milliseconds limit) {
-        auto lifecycle =
-            std::make_unique<AppLifecycle>(&window, &tray, &frame, &exit, enginetest::settingsFor(fakes));
+        auto lifecycle = std::make_unique<AppLifecycle>(&window, &tray, &frame, &exit, engine);
         lifecycle->setTimings({step, limit});
         return lifecycle;
     }
@@ -113,7 +113,17 @@ protected:
                 .ipServiceHttps = kNoService};
     }
 
+    /// The runs of the four tools that change the proxy settings, started so far.
+    std::size_t proxyToolRuns() const {
+        std::size_t runs = 0;
+        for (const char* tool : {"reg", "netsh", "setx", "powershell"})
+            runs += fakes.callsOf(QString::fromLatin1(tool)).size();
+        return runs;
+    }
+
     FakePrograms fakes;
+    /// What the lifecycle and the providers of a test use; copies share the one proxy queue, as in main.
+    EngineSettings engine = enginetest::settingsFor(fakes);
     FakeWindow window;
     FakeTray tray;
     zelvan::FrameController frame{false, 50ms};
@@ -151,23 +161,25 @@ TEST_F(LifecycleTest, TrayEventsShowPopUpAndOnlyExitAppQuits) {
     EXPECT_EQ(exit.codes, std::vector<int>{0});
 }
 
-TEST_F(LifecycleTest, QuitWaitsForEveryClearingCommandButKeepsItsTwoSteps) {
-    // A slow PowerShell: the old fixed two seconds cut the clear sequence off half-way.
-    fakes.addTool(QStringLiteral("powershell"), QStringLiteral("sleep 0.6; echo done >> \"$FAKE_STATE/ps-done\""));
-    auto lifecycle = make(200ms, 10s);
-    int finishedAtExit = -1;
+TEST_F(LifecycleTest, QuitEndsOnlyOnceTheProxyIsClearedAndKeepsItsTwoSteps) {
+    // Slow tools: a fixed two seconds cut the clear sequence off half-way.
+    testsupport::FakeWindowsSettings windows(fakes, 0.3);
+    auto lifecycle = make(200ms, 30s);
+    std::string proxyAtExit;
+    int endedAtExit = -1;
+    std::size_t startedAtExit = 0;
     exit.onExit = [&] {
-        QFile done(fakes.stateFile(QStringLiteral("ps-done")));
-        finishedAtExit = done.open(QIODevice::ReadOnly) ? done.readAll().count('\n') : 0;
+        proxyAtExit = windows.proxy();
+        endedAtExit = windows.endedRuns();
+        startedAtExit = proxyToolRuns();
     };
-    testsupport::runTask(lifecycle->quit(), 15s);
+    testsupport::runTask(lifecycle->quit(), 60s);
     EXPECT_EQ(exit.codes, std::vector<int>{0});
-    EXPECT_EQ(finishedAtExit, 4) << "both clear sequences ran their two PowerShell commands to the end";
-    EXPECT_GE(exit.afterMs, 1200) << "two PowerShell runs of 0.6 s each, one after the other";
+    EXPECT_EQ(proxyAtExit, "cleared");
+    EXPECT_EQ(endedAtExit, static_cast<int>(startedAtExit)) << "no command was still running at the end";
+    EXPECT_GE(exit.afterMs, 380) << "two steps of 200 ms (a coarse timer may fire up to 5 % early)";
     EXPECT_EQ(fakes.callsOf(QStringLiteral("taskkill")),
               (std::vector<RecordedCall>{{"taskkill", {"/f", "/im", "xray.exe"}}}));
-    EXPECT_EQ(fakes.callsOf(QStringLiteral("reg")).size(), 2u);
-    EXPECT_EQ(fakes.callsOf(QStringLiteral("setx")).size(), 4u);
 }
 
 TEST_F(LifecycleTest, QuitEndsAfterItsTwoStepsWhenTheCommandsAreQuick) {
@@ -202,7 +214,7 @@ TEST_F(LifecycleTest, QuitDuringAConnectEndsItsCoreAndTheTeardownStartsNothing) 
                                 QStringLiteral("echo $$ > \"$FAKE_STATE/xray.pid\"\nexec sleep 60"));
     fakes.addApplicationProgram(QStringLiteral("tallyvex"));
     auto gate = std::make_shared<enginetest::StartGate>();
-    EngineSettings engineSettings = enginetest::settingsFor(fakes);
+    EngineSettings engineSettings = engine;
     engineSettings.startCore = [gate](QProcess& process, QString program, QStringList arguments) {
         return enginetest::gatedStart(gate, process, std::move(program), std::move(arguments));
     };
@@ -249,7 +261,7 @@ TEST_F(LifecycleTest, TheQuitWaitsForAClearingTheHomeScreenStarted) {
                                  "touch \"$FAKE_STATE/taskkill.$$\"\n"
                                  "[ \"$first\" = 0 ] || exit 0\n"
                                  "while [ ! -e \"$FAKE_STATE/release\" ]; do sleep 0.02; done"));
-    auto providers = std::make_unique<zelvan::StateProviders>(enginetest::settingsFor(fakes));
+    auto providers = std::make_unique<zelvan::StateProviders>(engine);
     auto lifecycle = make(50ms, 60s);
     lifecycle->setProviders(providers.get());
     testsupport::RecordingSettings settings;
@@ -278,16 +290,52 @@ TEST_F(LifecycleTest, TheQuitWaitsForAClearingTheHomeScreenStarted) {
     EXPECT_EQ(fakes.calls().size(), callsAtExit) << "the home screen's clearing ended before the process did";
 }
 
-TEST_F(LifecycleTest, ATerminationSignalStopsAndClearsAtOnceThenEnds) {
+TEST_F(LifecycleTest, TheSessionsEndStopsAndClearsBeforeItsHandlerReturns) {
+    // Windows ends the process as soon as its log-off handler returns; here a termination signal takes
+    // its place, on the same path as in main.
+    testsupport::FakeWindowsSettings windows(fakes, 0.15);
     auto lifecycle = make(std::chrono::hours(1), 30s); // the session's end skips the quit's waiting steps
     zelvan::SessionEndWatcher watcher;
-    QObject::connect(&watcher, &zelvan::SessionEndWatcher::ending,
-                     [&] { zelvan::detached(lifecycle->endSession()); });
+    bool returned = false;
+    std::string proxyAtReturn;
+    int endedAtReturn = -1;
+    std::size_t startedAtReturn = 0;
+    QObject::connect(&watcher, &zelvan::SessionEndWatcher::ending, [&] {
+        lifecycle->endSessionNow();
+        returned = true;
+        proxyAtReturn = windows.proxy();
+        endedAtReturn = windows.endedRuns();
+        startedAtReturn = proxyToolRuns();
+    });
     ASSERT_EQ(::raise(SIGTERM), 0);
-    ASSERT_TRUE(spinUntil([this] { return !exit.codes.empty(); }, std::chrono::minutes(1)));
+    ASSERT_TRUE(spinUntil([&] { return returned; }, std::chrono::minutes(1)));
     EXPECT_EQ(exit.codes, std::vector<int>{0});
     EXPECT_EQ(fakes.callsOf(QStringLiteral("taskkill")).size(), 1u);
-    EXPECT_EQ(fakes.callsOf(QStringLiteral("powershell")).size(), 4u) << "both clear sequences ran to their end";
+    EXPECT_EQ(proxyAtReturn, "cleared");
+    EXPECT_EQ(endedAtReturn, static_cast<int>(startedAtReturn)) << "every command had ended";
+}
+
+TEST_F(LifecycleTest, TheSessionsEndReturnsAtTheLimitWhenACommandHangs) {
+    fakes.addTool(QStringLiteral("powershell"), QStringLiteral("exec sleep 3600"));
+    auto lifecycle = make(std::chrono::hours(1), 1500ms);
+    lifecycle->endSessionNow();
+    EXPECT_EQ(exit.codes, std::vector<int>{0});
+    EXPECT_GE(exit.clock.elapsed(), 1400);
+}
+
+TEST_F(LifecycleTest, AnEngineFirstMadeDuringTheQuitIsClosedFromBirth) {
+    fakes.addApplicationProgram(QStringLiteral("xray"), QStringLiteral("exec sleep 60"));
+    fakes.addApplicationProgram(QStringLiteral("tallyvex"));
+    zelvan::StateProviders providers{engine}; // nothing has used the engine yet
+    auto lifecycle = make(300ms, 30s);
+    lifecycle->setProviders(&providers);
+    zelvan::detached(lifecycle->quit());
+    // A row tap or the automatic choice in the quit's two seconds.
+    EXPECT_THROW(testsupport::runTask(providers.v2ray().startV2Ray(QStringLiteral("{}"))), EngineStartCancelled);
+    ASSERT_TRUE(spinUntil([this] { return !exit.codes.empty(); }));
+    EXPECT_TRUE(fakes.callsOf(QStringLiteral("xray")).empty());
+    for (const RecordedCall& call : fakes.callsOf(QStringLiteral("reg")))
+        EXPECT_FALSE(call.arguments.contains(QStringLiteral("ProxyServer"))) << "no proxy was set";
 }
 
 TEST_F(LifecycleTest, QuitGoesOnPastAMissingTool) {

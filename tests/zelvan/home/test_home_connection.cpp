@@ -2,9 +2,12 @@
 // scripted backend and stand-in programs in a temporary application folder.
 #include "app/app_context.h"
 #include "app/frame_controller.h"
+#include "app/stale_connection.h"
 #include "app/toast_style.h"
+#include "async/detached.h"
 #include "fake_backend.h"
 #include "fake_programs.h"
+#include "fake_windows_settings.h"
 #include "http_server.h"
 #include "pelmora_desktop.h"
 #include "providers/state_providers.h"
@@ -95,6 +98,17 @@ protected:
     }
 
     bool connectedLook() { return settings.flag(QStringLiteral("isConnectWin")); }
+    /// Once every proxy command asked for so far has ended.
+    void settle() { testsupport::runTask(providers.engineSettings().systemProxy->settled()); }
+    /// A tool that waits, once started, until the test releases it.
+    void holdTool(const char* tool) {
+        fakes.addTool(QString::fromLatin1(tool),
+                      QStringLiteral("while [ ! -e \"$FAKE_STATE/release\" ]; do sleep 0.02; done"));
+    }
+    void release() {
+        QFile file(fakes.stateFile(QStringLiteral("release")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
     std::size_t coreStarts() const { return fakes.callsOf(QStringLiteral("xray")).size(); }
     std::size_t taskkills() const { return fakes.callsOf(QStringLiteral("taskkill")).size(); }
 
@@ -104,9 +118,11 @@ protected:
     zelvan::BackendRepository api{backend.baseUrl()};
     testsupport::RecordingSettings settings{events};
     zelvan::StateProviders providers{settingsFor(fakes)};
+    zelvan::StaleConnection stale{settings.settings(), providers};
     zelvan::AppContext context{zelvan::AppServices{.settings = &settings.settings(),
                                                    .backend = &api,
                                                    .providers = &providers,
+                                                   .staleConnection = &stale,
                                                    .ipServiceHttp = backend.baseUrl(),
                                                    .ipServiceHttps = backend.baseUrl()}};
     zelvan::HomePublicIp publicIp{context};
@@ -451,7 +467,7 @@ TEST(AccountBarColour, FollowsTheFlagTable) {
 
 namespace {
 
-TEST_F(HomeConnectionTest, OpeningWithAStaleConnectedFlagClearsTheProxyOnceBeforeClearingTheFlag) {
+TEST_F(HomeConnectionTest, AFlagLeftOnByACrashIsClearedAtStartUpAfterTheProxy) {
     struct Row {
         const char* label;
         bool storedFlag;
@@ -466,21 +482,24 @@ TEST_F(HomeConnectionTest, OpeningWithAStaleConnectedFlagClearsTheProxyOnceBefor
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         FakePrograms tools;
-        for (const char* tool : {"taskkill", "reg", "netsh", "setx", "powershell"})
+        for (const char* tool : {"taskkill", "reg", "netsh", "setx"})
             tools.addTool(QString::fromLatin1(tool));
+        // The last command waits until the test has looked at the flag.
+        tools.addTool(QStringLiteral("powershell"),
+                      QStringLiteral("while [ ! -e \"$FAKE_STATE/release\" ]; do sleep 0.02; done"));
         zelvan::StateProviders isolated{settingsFor(tools)};
-        zelvan::AppContext home{zelvan::AppServices{.settings = &settings.settings(),
-                                                    .providers = &isolated,
-                                                    .ipServiceHttp = backend.baseUrl(),
-                                                    .ipServiceHttps = backend.baseUrl()}};
+        zelvan::StaleConnection startUp{settings.settings(), isolated};
         settings.presetFlag(QStringLiteral("isConnectWin"), row.storedFlag);
-
-        auto state = std::make_unique<zelvan::HomeState>(&home);
+        startUp.clearAtStartUp();
         if (row.storedFlag) {
-            ASSERT_TRUE(testsupport::spinUntil([this] { return !connectedLook(); }));
-        } else {
-            testsupport::spinFor(300ms);
+            ASSERT_TRUE(
+                testsupport::spinUntil([&] { return !tools.callsOf(QStringLiteral("powershell")).empty(); }));
+            EXPECT_TRUE(connectedLook()) << "the flag stays on until the proxy has been cleared";
         }
+        QFile release(tools.stateFile(QStringLiteral("release")));
+        ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+        testsupport::runTask(isolated.engineSettings().systemProxy->settled());
+        EXPECT_TRUE(testsupport::spinUntil([&] { return !startUp.flagIsStale(); }));
 
         std::vector<std::string> ran;
         for (const testsupport::RecordedCall& call : tools.calls())
@@ -488,6 +507,123 @@ TEST_F(HomeConnectionTest, OpeningWithAStaleConnectedFlagClearsTheProxyOnceBefor
         EXPECT_EQ(ran, row.programs);
         EXPECT_FALSE(connectedLook());
     }
+}
+
+TEST_F(HomeConnectionTest, WhileTheStartUpClearsAStaleFlagTheLookIsOffAndAConnectMadeMeanwhileKeepsIt) {
+    testsupport::FakeWindowsSettings windows(fakes);
+    windows.hold(QStringLiteral("powershell")); // the clearing's last two commands, until released
+    settings.presetFlag(QStringLiteral("isConnectWin"), true);
+    int lookChanges = 0;
+    QObject::connect(&connection, &HomeConnection::connectedLookChanged, [&] { ++lookChanges; });
+    int clearingMoments = 0; // its beginning and its end
+    QObject::connect(&stale, &zelvan::StaleConnection::flagIsStaleChanged, [&] { ++clearingMoments; });
+    stale.clearAtStartUp();
+    EXPECT_FALSE(connection.connectedLook()) << "a stale flag never shows the connected look";
+    EXPECT_EQ(lookChanges, 1);
+    ASSERT_TRUE(testsupport::spinUntil([this] { return !fakes.callsOf(QStringLiteral("powershell")).empty(); }));
+
+    setTester(QStringLiteral("Real Delay: 80ms"));
+    testsupport::runTask(connection.pressTask());
+    ASSERT_TRUE(testsupport::spinUntil([this] { return connectedLook(); }))
+        << "the connect waited for no clearing command";
+    EXPECT_TRUE(connection.connectedLook());
+    EXPECT_TRUE(testsupport::spinUntil([this] { return coreStarts() == 1; }));
+
+    windows.release();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return clearingMoments == 2; }));
+    settle();
+    EXPECT_TRUE(connectedLook()) << "the connection made meanwhile owns the flag";
+    EXPECT_EQ(windows.proxy(), "set to socks://127.0.0.1:10315");
+}
+
+enum class Action { connect, disconnect, forcedStop };
+
+struct ActionsCase {
+    const char* description;
+    std::vector<Action> actions;
+    const char* settled;
+};
+
+class ProxyAfterActions : public HomeConnectionTest, public ::testing::WithParamInterface<ActionsCase> {};
+
+// Windows tools that take 150 ms each: the actions follow each other faster than a sequence runs.
+TEST_P(ProxyAfterActions, EndsAsTheLastActionLeftIt) {
+    testsupport::FakeWindowsSettings windows(fakes, 0.15);
+    zelvan::VPNClass server;
+    server.link = kLink.toStdString();
+    for (const Action action : GetParam().actions) {
+        switch (action) {
+        case Action::connect:
+            testsupport::runTask(connection.connectedWindows(server));
+            break;
+        case Action::disconnect:
+            testsupport::runTask(connection.disconnectWindows());
+            break;
+        case Action::forcedStop:
+            connection.stopVpn();
+            break;
+        }
+    }
+    settle();
+    EXPECT_EQ(windows.proxy(), GetParam().settled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Overlaps, ProxyAfterActions,
+    ::testing::Values(
+        ActionsCase{"connect then disconnect at once", {Action::connect, Action::disconnect}, "cleared"},
+        ActionsCase{"a second connect while connected",
+                    {Action::connect, Action::connect},
+                    "set to socks://127.0.0.1:10315"},
+        ActionsCase{"connect, disconnect, connect",
+                    {Action::connect, Action::disconnect, Action::connect},
+                    "set to socks://127.0.0.1:10315"},
+        ActionsCase{"connect then the forced stop", {Action::connect, Action::forcedStop}, "cleared"}),
+    [](const ::testing::TestParamInfo<ActionsCase>& param) {
+        std::string name = param.param.description;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST_F(HomeConnectionTest, AConnectWaitsForTheTaskkillAheadOfItAndItsSetWinsOverThatClearing) {
+    testsupport::FakeWindowsSettings windows(fakes);
+    holdTool("taskkill");
+    zelvan::detached(connection.killXray()); // a sign-out's or a screen's end, say
+    ASSERT_TRUE(testsupport::spinUntil([this] { return taskkills() == 1; }));
+    zelvan::VPNClass server;
+    server.link = kLink.toStdString();
+    zelvan::detached(connection.connectedWindows(server));
+    testsupport::spinFor(300ms);
+    EXPECT_EQ(coreStarts(), 0u) << "the taskkill under way would end the new core";
+
+    release();
+    ASSERT_TRUE(testsupport::spinUntil([this] { return coreStarts() == 1; }));
+    ASSERT_TRUE(testsupport::spinUntil([this] { return connectedLook(); }));
+    settle();
+    EXPECT_EQ(windows.proxy(), "set to socks://127.0.0.1:10315");
+}
+
+TEST_F(HomeConnectionTest, AHungTaskkillIsEndedAtTheLimitAndTheClearingGoesOn) {
+    FakePrograms tools;
+    testsupport::FakeWindowsSettings windows(tools);
+    tools.addTool(QStringLiteral("taskkill"),
+                  QStringLiteral("echo $$ > \"$FAKE_STATE/taskkill.pid\"\nexec sleep 600"));
+    EngineSettings limited = settingsFor(tools);
+    limited.commandLimit = 2s; // far past a run of the other tools, even on a loaded machine
+    zelvan::StateProviders limitedProviders{limited};
+    zelvan::AppContext limitedContext{
+        zelvan::AppServices{.settings = &settings.settings(), .providers = &limitedProviders}};
+    zelvan::HomePublicIp limitedIp{limitedContext};
+    zelvan::HomeTraffic limitedTraffic{limitedContext};
+    HomeConnection limitedConnection{limitedContext, limitedIp, limitedTraffic};
+    testsupport::runTask(limitedConnection.killXray());
+    EXPECT_EQ(windows.proxy(), "cleared");
+    QFile pidFile(tools.stateFile(QStringLiteral("taskkill.pid")));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const QString pid = QString::fromLatin1(pidFile.readAll()).trimmed();
+    EXPECT_TRUE(testsupport::spinUntil([&pid] { return !QFile::exists(QStringLiteral("/proc/") + pid); }));
 }
 
 TEST_F(HomeConnectionTest, AScreenThatGoesDuringADelayTestTakesItsLoadingOverlayWithIt) {

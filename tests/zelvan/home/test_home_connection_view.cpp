@@ -1,5 +1,8 @@
 // The home screen's view bound to a connection with traffic, and to none.
 #include "app/app_context.h"
+#include "app/stale_connection.h"
+#include "fake_programs.h"
+#include "fake_windows_settings.h"
 #include "isolated_engine.h"
 #include "pelmora_desktop.h"
 #include "providers/state_providers.h"
@@ -66,17 +69,33 @@ TEST_F(HomeView, ConnectedShowsTheTrafficAndTheConnectedLook) {
     EXPECT_TRUE(testsupport::spinUntil([&] { return !glow->isVisible(); }, 30s)) << "and rests while hidden";
 }
 
-TEST_F(HomeView, AStaleConnectedFlagIsClearedWhenNoCoreRuns) {
+TEST_F(HomeView, AStaleConnectedFlagShowsTheDisconnectedLookWhileTheStartUpClearsIt) {
+    testsupport::FakePrograms tools;
+    tools.addTool(QStringLiteral("taskkill"));
+    testsupport::FakeWindowsSettings windows(tools);
+    windows.hold(QStringLiteral("reg")); // the clearing's first command, until released
+    EngineSettings engine = testsupport::isolatedEngine(engineFolder);
+    engine.environment = tools.environment();
+    zelvan::StateProviders clearingProviders{engine};
+    zelvan::StaleConnection stale{settings.settings(), clearingProviders};
+    zelvan::AppContext clearingContext{zelvan::AppServices{
+        .settings = &settings.settings(), .providers = &clearingProviders, .staleConnection = &stale}};
     settings.presetFlag(QStringLiteral("isConnectWin"), true);
-    QQuickItem* page = qml.loadScreen("HomeScreen", &context);
+    stale.clearAtStartUp();
+
+    QQuickItem* page = qml.loadScreen("HomeScreen", &clearingContext);
     ASSERT_NE(page, nullptr);
-    // Once the clearing of what a crash left behind has run.
-    EXPECT_TRUE(testsupport::spinUntil([&] { return !settings.flag(QStringLiteral("isConnectWin")); }));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !tools.callsOf(QStringLiteral("reg")).empty(); }));
     QQuickItem* pill = testsupport::QmlHarness::find(page, QStringLiteral("connectionPill"));
     ASSERT_NE(pill, nullptr);
-    EXPECT_EQ(textOf(pill, "pillText"), QStringLiteral("اتصال برقرار نیست"));
+    EXPECT_EQ(textOf(pill, "pillText"), QStringLiteral("اتصال برقرار نیست")) << "while the clearing runs";
     EXPECT_FALSE(testsupport::QmlHarness::find(page, QStringLiteral("glowPulse"))->property("running").toBool());
-    qml.snapshot("home-disconnected");
+    qml.snapshot("home-stale-flag-clearing");
+
+    windows.release();
+    EXPECT_TRUE(testsupport::spinUntil([&] { return !settings.flag(QStringLiteral("isConnectWin")); }));
+    EXPECT_EQ(textOf(pill, "pillText"), QStringLiteral("اتصال برقرار نیست"));
+    EXPECT_EQ(windows.proxy(), "cleared");
 }
 
 QRectF windowRect(QQuickItem* item) {

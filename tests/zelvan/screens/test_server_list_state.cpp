@@ -1,5 +1,7 @@
 // The server list's state against the scripted backend, a real engine and a fake delay tester and core.
+#include "app/stale_connection.h"
 #include "fake_backend.h"
+#include "fake_windows_settings.h"
 #include "isolated_engine.h"
 #include "pelmora_desktop.h"
 #include "run_task.h"
@@ -178,6 +180,31 @@ TEST_F(ServerListStateTest, PickingAnotherServerReplacesTheRunningCore) {
     const QString first = corePids().at(0);
     EXPECT_TRUE(spinUntil([&] { return !QFile::exists(QStringLiteral("/proc/") + first); }))
         << "server A's core is stopped";
+    runTask(providers.v2ray().stopV2Ray());
+}
+
+TEST_F(ServerListStateTest, AConnectionMadeWhileTheStartUpClearsAStaleFlagKeepsTheFlagAndTheProxy) {
+    addCore();
+    setDelay("mine", "40");
+    programs.addTool(QStringLiteral("taskkill"));
+    testsupport::FakeWindowsSettings windows(programs);
+    windows.hold(QStringLiteral("powershell"));                // a slow PowerShell holds the clearing's end
+    settings.presetFlag(QStringLiteral("isConnectWin"), true); // left on by a crash
+    zelvan::StaleConnection stale(settings.settings(), providers);
+    int clearingMoments = 0; // its beginning and its end
+    QObject::connect(&stale, &zelvan::StaleConnection::flagIsStaleChanged, [&] { ++clearingMoments; });
+    stale.clearAtStartUp();
+    ASSERT_TRUE(spinUntil([&] { return !programs.callsOf(QStringLiteral("powershell")).empty(); }));
+
+    auto state = openOn({serverItem("1", "mci", testLink("mine"))});
+    state->tapRow(0);
+    ASSERT_TRUE(spinUntil([&] { return contains(events, "pop"); })) << "connected while the clearing runs";
+    windows.release();
+    ASSERT_TRUE(spinUntil([&] { return clearingMoments == 2; }));
+    runTask(providers.engineSettings().systemProxy->settled());
+    EXPECT_TRUE(settings.flag(QStringLiteral("isConnectWin"))) << "the connection owns the flag";
+    EXPECT_EQ(windows.proxy(), "set to socks://127.0.0.1:10315");
+    EXPECT_EQ(providers.v2ray().state(), EngineState::running);
     runTask(providers.v2ray().stopV2Ray());
 }
 

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "async/in_flight.h"
+#include "async/waiters.h"
+#include "system_proxy_commands.h"
+
+#include <QCoroTask>
+#include <QProcessEnvironment>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace pelmora {
+
+/// What a sequence does when one of its tools cannot be started at all.
+enum class MissingTool {
+    /// The sequence ends there with ProcessStartError (the engine's own sequences).
+    endsSequence,
+    /// The tool is logged and the next command runs (the client's clearing after ending the core).
+    isSkipped,
+};
+
+/// How the commands of one sequence run.
+struct CommandRun {
+    /// The environment of every child; its PATH is where the tools are looked up.
+    QProcessEnvironment environment;
+    /// How long one command may run; then it is ended, logged, and the sequence goes on.
+    std::chrono::milliseconds limit{10000};
+    MissingTool missingTool = MissingTool::endsSequence;
+};
+
+/// The one owner of the machine's Windows proxy settings in this process. Every set and clear sequence,
+/// whoever asks for it, takes a place here in the order asked, and only the newest request runs commands,
+/// one command at a time: a sequence that a newer one supersedes stops before its next command, and the
+/// newer one begins once the command in flight has ended. So once the commands settle, the settings are
+/// what the last request asked for, however the requests overlapped.
+///
+/// Made with std::make_shared; tickets and running sequences keep it alive.
+class SystemProxyQueue : public std::enable_shared_from_this<SystemProxyQueue> {
+public:
+    /// A place in the queue, taken when a change is asked for. A caller that has something to do first
+    /// (ending the core) takes its place at once and runs its sequence afterwards, so that its request
+    /// keeps the order in which it was made. Counts as a request under way until it is dropped.
+    class Ticket {
+    public:
+        Ticket(Ticket&&) noexcept = default;
+        Ticket& operator=(Ticket&&) noexcept = default;
+
+    private:
+        friend class SystemProxyQueue;
+        Ticket(std::shared_ptr<SystemProxyQueue> queue, std::uint64_t place, zelvan::InFlight::Token underWay);
+
+        std::shared_ptr<SystemProxyQueue> m_queue;
+        std::uint64_t m_place = 0;
+        zelvan::InFlight::Token m_underWay;
+    };
+
+    SystemProxyQueue();
+
+    /// Takes the newest place: every request made before is superseded from now on.
+    Ticket reserve();
+
+    /// Runs `commands` in `ticket`'s place, each after the command in flight has ended, for as long as no
+    /// newer request exists. Completes after the last command, or as soon as it has been superseded. A tool
+    /// that cannot be started ends the run with ProcessStartError where `how` says so.
+    static QCoro::Task<void> run(Ticket ticket, std::vector<ProxyCommand> commands, CommandRun how);
+
+    /// Completes when no request is waiting or running (at once when none is).
+    QCoro::Task<void> settled();
+    bool isSettled() const { return m_underWay->idle(); }
+
+private:
+    bool isNewest(const Ticket& ticket) const { return ticket.m_place == m_newest; }
+
+    std::uint64_t m_newest = 0;
+    bool m_commandRunning = false;
+    zelvan::Waiters m_commandEnded;
+    std::shared_ptr<zelvan::InFlight> m_underWay;
+};
+
+} // namespace pelmora
