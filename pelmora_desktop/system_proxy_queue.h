@@ -62,8 +62,10 @@ public:
     Ticket reserve();
 
     /// Runs `commands` in `ticket`'s place, each after the command in flight has ended, for as long as no
-    /// newer request exists. Completes after the last command, or as soon as it has been superseded. A tool
-    /// that cannot be started ends the run with ProcessStartError where `how` says so.
+    /// newer request exists. Completes after the last command, or as soon as it has been superseded.
+    /// Outputs are dropped and exit codes ignored: a tool without the rights to change one setting must not
+    /// keep the others from being written. A tool that cannot be started ends the run with
+    /// ProcessStartError where `how` says so.
     static QCoro::Task<void> run(Ticket ticket, std::vector<ProxyCommand> commands, CommandRun how);
 
     /// Completes when no request is waiting or running (at once when none is).
