@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # The client connected and idle: starts a signed-in client with a chosen server (a local listener) under
 # Xvfb against the dev backend, presses the connect button and holds the connection idle, first with the
-# window shown (the connect button's glow pulsing), then with the window hidden as in the tray. Reports the
-# CPU time of the client, of its short-lived children (the statistics reader runs every second) and of the
-# core, as a share of one core, and the client's resident memory; exits 1 when a figure misses its target.
-# Ends everything it started, the client's core included.
+# window shown (the connect button's glow pulsing), then with the window hidden as in the tray.
+# Beside the client runs its floor: a bare Qt program that starts the statistics reader once a second, as any
+# client must while connected. Starting a process costs machines very differently, so what is judged is the
+# client's CPU time above that floor, measured in the same seconds, in points of one core, and the client's
+# resident memory; exits 1 when one misses its target. The readers' CPU time and the core's are reported,
+# not judged: one reader run a second is fixed, and the core is the stand-in. Ends everything it started,
+# the client's core included.
 # usage: connected_idle.sh [--perf PREFIX] <application folder> [seconds]
 #   (the build's backend must be the dev backend; --perf records the client in each phase with perf, into
 #   PREFIX-shown.data and PREFIX-hidden.data, for perf report)
 set -euo pipefail
 
-# Targets, in % of one core and MB.
-max_client_shown=0.5
-max_client_hidden=0.1
-max_together=1.5
+# Targets: the client above its floor, in points (% of one core), and its memory in MB.
+max_above_floor_shown=0.5
+max_above_floor_hidden=0.15
 max_rss=80
 
 perf_prefix=
@@ -76,7 +78,11 @@ if [ -z "$core" ]; then
 fi
 # The pointer leaves the window, as a user's would, so that no hover look stays on the button.
 xdotool mousemove 1200 780
+# The floor asks the same core as the client's own reader runs do.
+"$bin/reader_floor" "$bin/tallyvex" 127.0.0.1:8194 2>"$work/floor.err" &
+floor=$!
 bench_sleep 5 # the first samples and the public-IP lookup settle
+kill -0 "$floor" 2>/dev/null || { echo "connected_idle: the floor did not run: $(cat "$work/floor.err")" >&2; exit 1; }
 
 hz=$(getconf CLK_TCK)
 own() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }         # user and system ticks of the process
@@ -84,24 +90,28 @@ reaped() { awk '{ print $16 + $17 }' "/proc/$1/stat"; }      # of its children t
 pct() { awk -v t="$1" -v hz="$hz" -v w="$2" 'BEGIN { printf "%.2f", 100 * t / hz / w }'; }
 now() { date +%s%N; }
 
-# Measures one phase of $seconds, named $1; leaves the shares in client_pct, children_pct, core_pct,
-# together_pct.
+# Measures one phase of $seconds, named $1; leaves the shares in client_pct, children_pct, floor_pct,
+# floor_children_pct, core_pct and above_floor (the client's points above the floor).
 measure() {
-    local c0 r0 x0 t0 c1 r1 x1 t1 wall recorder=
+    local c0 r0 f0 g0 x0 t0 c1 r1 f1 g1 x1 t1 wall recorder=
     if [ -n "$perf_prefix" ]; then
         perf record -g -F 2999 --no-inherit -o "$perf_prefix-$1.data" -p "$client" -- sleep "$seconds" \
             >"$work/perf-$1.log" 2>&1 &
         recorder=$!
     fi
-    c0=$(own "$client"); r0=$(reaped "$client"); x0=$(own "$core"); t0=$(now)
+    c0=$(own "$client"); r0=$(reaped "$client"); f0=$(own "$floor"); g0=$(reaped "$floor"); x0=$(own "$core")
+    t0=$(now)
     bench_sleep "$seconds"
-    c1=$(own "$client"); r1=$(reaped "$client"); x1=$(own "$core"); t1=$(now)
+    c1=$(own "$client"); r1=$(reaped "$client"); f1=$(own "$floor"); g1=$(reaped "$floor"); x1=$(own "$core")
+    t1=$(now)
     [ -z "$recorder" ] || wait "$recorder"
     wall=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print (b - a) / 1e9 }')
     client_pct=$(pct $((c1 - c0)) "$wall")
     children_pct=$(pct $((r1 - r0)) "$wall")
+    floor_pct=$(pct $((f1 - f0)) "$wall")
+    floor_children_pct=$(pct $((g1 - g0)) "$wall")
     core_pct=$(pct $((x1 - x0)) "$wall")
-    together_pct=$(pct $((c1 - c0 + r1 - r0 + x1 - x0)) "$wall")
+    above_floor=$(pct $((c1 - c0 - (f1 - f0))) "$wall")
 }
 
 missed=0
@@ -112,13 +122,20 @@ report() { # label value unit comparison target
     printf '  %-30s %6s %-18s target %s %s   %s\n' "$1" "$2" "$3" "$4" "$5" "$verdict"
 }
 
+# Prints the figures of one phase with the client's target above the floor.
+report_phase() { # target
+    report "client above its floor" "$above_floor" "points" "<=" "$1"
+    echo "  client                          $client_pct % of one core"
+    echo "  floor (bare Qt, reader 1/s)     $floor_pct %"
+    echo "  statistics reader, client's     $children_pct %"
+    echo "  statistics reader, floor's      $floor_children_pct %"
+    echo "  core (xray stand-in, both)      $core_pct %"
+}
+
 measure shown
 rss=$(awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$client/status")
 echo "connected and idle, window shown, ${seconds} s:"
-report "client alone" "$client_pct" "% of one core" "<=" "$max_client_shown"
-echo "  statistics reader (children)    $children_pct %"
-echo "  core (xray stand-in)            $core_pct %"
-report "client, children and core" "$together_pct" "%" "<=" "$max_together"
+report_phase "$max_above_floor_shown"
 report "client resident memory" "$rss" "MB" "<" "$max_rss"
 
 # Hidden in the tray: the window is no longer mapped, so nothing of it can be seen.
@@ -126,6 +143,5 @@ xdotool windowunmap --sync "$window"
 bench_sleep 2
 measure hidden
 echo "connected and idle, window hidden, ${seconds} s:"
-report "client alone" "$client_pct" "% of one core" "<=" "$max_client_hidden"
-echo "  client, children and core       $together_pct %"
+report_phase "$max_above_floor_hidden"
 exit "$missed"

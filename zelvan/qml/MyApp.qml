@@ -76,13 +76,16 @@ ApplicationWindow {
     }
 
     // Above everything, the drawer, the dialogs and the loading overlay included: those are popups, which
-    // the window draws on its overlay layer over all other content. The toasts take no input.
+    // the window draws on its overlay layer over all other content. The toasts take no input at all: the
+    // wheel goes to the topmost item under the pointer, whether or not it takes clicks, and the modal drawer
+    // swallows what reaches an item outside it, so an enabled layer here kept the drawer's list from scrolling.
     ToastHost {
         id: toasts
         objectName: "toastHost"
         parent: Overlay.overlay
         anchors.fill: parent
         z: 1000
+        enabled: false
         durationMs: window.frame.toastDurationMs
     }
 

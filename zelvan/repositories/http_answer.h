@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QtGlobal>
 
 namespace zelvan {
@@ -16,13 +17,9 @@ struct HttpAnswer {
     QByteArray body;
 };
 
-/// Reads a whole HTTP/1.1 answer (status line, headers, body by Content-Length, chunks or up to the
-/// end); raises BackendTransportError when it is incomplete or malformed.
-HttpAnswer parseHttpAnswer(const QByteArray& raw);
-
-/// Whether `raw` already holds the whole answer by its own framing: the body's Content-Length has arrived,
-/// or the last chunk has. An answer framed by the end of the connection is whole only when that comes. A
-/// malformed head counts as whole, so that reading stops and parseHttpAnswer reports it.
-bool isWholeHttpAnswer(const QByteArray& raw);
+/// Reads a whole HTTP/1.1 answer that has arrived in full, the connection's end included (status line,
+/// headers, body by Content-Length, chunks or up to the end); raises BackendTransportError when it is
+/// incomplete or malformed.
+HttpAnswer parseHttpAnswer(QByteArrayView raw);
 
 } // namespace zelvan

@@ -21,21 +21,21 @@ HttpExchange::HttpExchange(bool tls, QObject* parent)
     else
         connect(m_socket, &QTcpSocket::connected, this, sendRequest);
     connect(m_socket, &QTcpSocket::readyRead, this, [this] {
-        m_received += m_socket->readAll();
+        m_reader.add(m_socket->readAll());
         // A peer that never stops sending, or never closes after a whole answer, cannot hold the exchange.
-        if (m_received.size() > kMaxAnswerBytes)
+        if (m_reader.receivedBytes() > kMaxAnswerBytes)
             giveUp(QStringLiteral("the answer is larger than %1 bytes").arg(kMaxAnswerBytes));
-        else if (isWholeHttpAnswer(m_received))
+        else if (m_reader.isWhole())
             closeWith(QString()); // whole: the peer's keeping the connection open does not matter
     });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
-        m_received += m_socket->readAll();
+        m_reader.add(m_socket->readAll());
         finish(QString());
     });
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
         // The server closing the connection is how an answer ends; whether it is whole is judged later.
         if (error == QAbstractSocket::RemoteHostClosedError) {
-            m_received += m_socket->readAll();
+            m_reader.add(m_socket->readAll());
             finish(QString());
         } else {
             finish(m_socket->errorString());

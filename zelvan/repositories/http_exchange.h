@@ -1,5 +1,7 @@
 #pragma once
 
+#include "repositories/http_answer_reader.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -21,7 +23,8 @@ public:
     void giveUp(const QString& reason);
 
     bool isDone() const { return m_done; }
-    const QByteArray& received() const { return m_received; }
+    /// The answer as it arrived; raises BackendTransportError when it is incomplete or malformed.
+    HttpAnswer answer() const { return m_reader.answer(); }
     /// Empty unless the transport failed before the server closed the connection.
     const QString& errorText() const { return m_error; }
 
@@ -37,7 +40,7 @@ private:
     bool m_tls;
     bool m_done = false;
     QByteArray m_request;
-    QByteArray m_received;
+    HttpAnswerReader m_reader;
     QString m_error;
 };
 

@@ -58,7 +58,7 @@ QCoro::Task<HttpAnswer> sendOnce(QUrl url, QByteArray method, QByteArray headers
         throw BackendTimeoutError(exchange->errorText().toStdString());
     if (!exchange->errorText().isEmpty())
         fail(exchange->errorText().toStdString());
-    co_return parseHttpAnswer(exchange->received());
+    co_return exchange->answer();
 }
 
 } // namespace

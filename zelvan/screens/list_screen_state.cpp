@@ -24,10 +24,10 @@ QCoro::Task<void> ListScreenState::load(bool refresh) {
     if (!context() || !context()->backend())
         throw std::logic_error("no backend in the application context");
     setApiStatus(refresh ? ApiStatus::refresh : ApiStatus::loading);
-    const std::uint64_t request = ++m_newestRequest;
+    const NewestLoad::Ticket load = m_loads.begin();
     auto items = co_await fetch(context()->backend()->baseUrl());
     // An older load that ends late (a hung one that finally failed, say) must not replace a newer one.
-    if (!self || request != m_newestRequest)
+    if (!self || !load.isNewest())
         co_return;
     if (!items) {
         setApiStatus(ApiStatus::error);

@@ -2,10 +2,10 @@
 
 #include "app/screen_state.h"
 #include "models/api_status.h"
+#include "screens/newest_load.h"
 
 #include <QCoroTask>
 #include <QVariantList>
-#include <cstdint>
 #include <optional>
 
 namespace zelvan {
@@ -46,7 +46,7 @@ private:
 
     ApiStatus m_apiStatus = ApiStatus::loading;
     QVariantList m_items;
-    std::uint64_t m_newestRequest = 0;
+    NewestLoad m_loads;
 };
 
 /// The news screen: title, text, date and whether the item is marked red.

@@ -155,6 +155,7 @@ QCoro::Task<void> ServerLocationState::getWServers() {
     const QString baseUrl = context()->backend()->baseUrl();
     const QString planTag = settings.text(keys::pro);
 
+    const NewestLoad::Ticket load = m_loads.begin();
     std::optional<BackendAnswer> answer;
     try {
         auto request = context()->backend()->getWServers(settings.text(keys::username),
@@ -165,6 +166,10 @@ QCoro::Task<void> ServerLocationState::getWServers() {
         // forever; other transport failures go to the handler of uncaught errors.
         qCWarning(lcServerList) << "server list request:" << error.what();
     }
+    // A newer request has been made since: its answer decides, whether it has come or not. The ticket
+    // answers after the screen has gone too, so only the newest request sets the flags the next opening reads.
+    if (!load.isNewest())
+        co_return;
     if (!answer) {
         if (self)
             emit toastRequested(ToastStyle::error, kConnectionErrorToast);

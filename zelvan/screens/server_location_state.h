@@ -2,6 +2,7 @@
 
 #include "app/screen_state.h"
 #include "models/server_list_model.h"
+#include "screens/newest_load.h"
 #include "store/vpn_class.h"
 
 #include <QCoroTask>
@@ -73,7 +74,9 @@ public:
     Q_INVOKABLE void startSpeedTest();
     Q_INVOKABLE void startAutoSelect();
 
-    /// The list request and what its answer changes.
+    /// The list request and what its answer changes. Requests may overlap (the opening, a refresh, the speed
+    /// test's and the automatic choice's reloads): the newest one decides, and older ones that end later
+    /// change nothing.
     QCoro::Task<void> getWServers();
     /// A tap on the row at `position`: the guards, its delay test, and a connection when it answers.
     QCoro::Task<void> rowTap(int position);
@@ -107,6 +110,7 @@ private:
     QCoro::Task<void> waitFor(std::chrono::milliseconds span);
 
     ServerListModel m_servers;
+    NewestLoad m_loads;
     ServerListTimings m_timings;
     View m_view = View::offline;
     bool m_listReady = false;

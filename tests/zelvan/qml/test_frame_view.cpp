@@ -9,9 +9,11 @@
 #include "recording_settings.h"
 #include "run_task.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QQuickItem>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <tuple>
@@ -41,6 +43,10 @@ EngineSettings isolatedEngine(const testsupport::FakePrograms& programs) {
     engine.applicationFolder = programs.applicationFolder();
     engine.environment = programs.environment();
     return engine;
+}
+
+std::string sizeName(const ::testing::TestParamInfo<QSize>& info) {
+    return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
 }
 
 QRectF sceneRect(const QQuickItem* item) {
@@ -273,6 +279,41 @@ TEST_F(FrameView, AToastLetsClicksThroughToWhatLiesBelow) {
     EXPECT_TRUE(testsupport::spinUntil([&] { return drawer->property("position").toReal() == 1.0; }));
 }
 
+class DrawerWheel : public FrameView, public ::testing::WithParamInterface<QSize> {};
+
+// At every size the window may take, the drawer's last entries lie below the window's edge: a desktop user
+// reaches them with the mouse wheel over the list, whatever lies on the window's overlay beside the drawer.
+TEST_P(DrawerWheel, BringsTheCloseEntryAndTheVersionLineIntoView) {
+    window->resize(GetParam());
+    openPopup("homeDrawer");
+    QQuickItem* list = QmlHarness::find(window, "drawerList");
+    QQuickItem* close = QmlHarness::find(window, "closeEntry");
+    QQuickItem* version = QmlHarness::find(window, "drawerVersionLine");
+    ASSERT_TRUE(list && close && version);
+    auto shown = [&](QQuickItem* item) {
+        return sceneRect(list)
+            .intersected(QRectF(0, 0, window->width(), window->height()))
+            .contains(sceneRect(item));
+    };
+    const QPointF over = sceneRect(list).center();
+    QElapsedTimer clock;
+    clock.start();
+    for (int notch = 0; notch < 40 && !(shown(close) && shown(version)); ++notch) {
+        QWheelEvent wheel(over, window->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        wheel.setTimestamp(static_cast<quint64>(clock.elapsed())); // a wheel's speed comes from its events' times
+        QCoreApplication::sendEvent(window, &wheel);
+        ASSERT_TRUE(testsupport::spinUntil([&] { return !list->property("moving").toBool(); }));
+    }
+    EXPECT_TRUE(shown(close)) << "\"بستن برنامه\" out of reach";
+    EXPECT_TRUE(shown(version)) << "the version line out of reach";
+    qml.snapshot(QStringLiteral("drawer-wheeled-%1x%2").arg(GetParam().width()).arg(GetParam().height()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DrawerWheel,
+                         ::testing::Values(QSize(450, 650), QSize(450, 700), QSize(500, 650), QSize(500, 700)),
+                         sizeName);
+
 class CloseConfirmation : public FrameView, public ::testing::WithParamInterface<QSize> {};
 
 // The window's close button asks first. The question wraps inside its box, "خیر" stands right of "بله", and
@@ -315,10 +356,7 @@ TEST_P(CloseConfirmation, WrapsItsQuestionAndQuitsOnce) {
     EXPECT_EQ(exit.codes, std::vector<int>{0});
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, CloseConfirmation, ::testing::Values(QSize(450, 650), QSize(500, 700)),
-                         [](const ::testing::TestParamInfo<QSize>& info) {
-                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, CloseConfirmation, ::testing::Values(QSize(450, 650), QSize(500, 700)), sizeName);
 
 /// Collects the warnings that the client's own views write while a test runs.
 class QuietRoot : public FrameView {

@@ -331,6 +331,43 @@ TEST_F(ServerListStateTest, ClosingDuringTheAutomaticChoiceCancelsIt) {
     EXPECT_TRUE(corePids().isEmpty());
 }
 
+// The refresh, the speed test and the automatic choice each reload the list, while an older request may
+// still be out: whatever order the answers come in, the list of the newest request is the one that stays.
+TEST_F(ServerListStateTest, TheNewestLoadWinsOverAnOlderOneThatAnswersLate) {
+    struct Case {
+        const char* name;
+        void (zelvan::ServerLocationState::*press)();
+    };
+    const Case cases[] = {{"refresh", &zelvan::ServerLocationState::refresh},
+                          {"speed test", &zelvan::ServerLocationState::startSpeedTest},
+                          {"automatic choice", &zelvan::ServerLocationState::startAutoSelect}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto state = openOn({serverItem("1", "mci", testLink("shown"))});
+        devbackend::AnswerHold hold;
+        testsupport::HttpResponse older = jsonReply(
+            {{"result", "success"},
+             {"confs", {serverItem("2", "mci", testLink("older")), serverItem("3", "mci", testLink("older"))}}});
+        older.hold = &hold;
+        backend.enqueueFor(QStringLiteral("getWServers"), older);
+        backend.clearRequests();
+        auto olderLoad = state->getWServers();
+        ASSERT_TRUE(backend.waitForRequests(1));
+
+        answerWithServers({serverItem("4", "mci", testLink("newer"))});
+        ((*state).*c.press)();
+        auto settled = [&] {
+            return rowNames(*state) == std::vector<std::string>{"server 4"} && state->listReady() &&
+                   !state->autoSelecting() && state->speedTestIdle();
+        };
+        ASSERT_TRUE(spinUntil(settled));
+        hold.release();
+        runTask(std::move(olderLoad));
+        EXPECT_EQ(rowNames(*state), std::vector<std::string>{"server 4"});
+        EXPECT_EQ(state->view(), View::online);
+    }
+}
+
 TEST_F(ServerListStateTest, ARowKeepsItsMeasurementAcrossARefresh) {
     setDelay("b", "hang");
     const ordered_json confs = {serverItem("1", "mci", testLink("a")), serverItem("2", "mci", testLink("b"))};

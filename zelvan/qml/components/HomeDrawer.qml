@@ -136,6 +136,7 @@ Drawer {
         }
 
         ListView {
+            objectName: "drawerList"
             anchors.top: header.bottom
             anchors.bottom: parent.bottom
             width: parent.width

@@ -1,0 +1,4 @@
+// A library that its program needs and that is never put beside it.
+extern "C" __declspec(dllexport) int absentLibraryAnswer() {
+    return 42;
+}
