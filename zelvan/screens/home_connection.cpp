@@ -302,19 +302,21 @@ QCoro::Task<void> HomeConnection::disconnectWindows() {
         emit loadingOverlayRequested(false);
 }
 
-EngineSettings HomeConnection::childSettings() const {
-    return m_context.providers() ? m_context.providers()->engineSettings()
-                                 : EngineSettings::forRunningApplication();
-}
-
 void HomeConnection::cancelUsageTimer() {
     m_usageTimer.reset();
 }
 
 QCoro::Task<void> HomeConnection::killXray() {
     cancelUsageTimer();
+    // Without the providers the run is ending: the quit has stopped and cleared, and nothing may start a
+    // program any more.
+    StateProviders* providers = m_context.providers();
+    if (!providers)
+        return []() -> QCoro::Task<void> {
+            co_return;
+        }();
     // The quit waits for it through the proxy queue, in which its clearing takes its place now.
-    return endCoreAndClearProxy(childSettings());
+    return endCoreAndClearProxy(providers->engineSettings());
 }
 
 void HomeConnection::accountNotif() {

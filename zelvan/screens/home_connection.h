@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/toast_style.h"
-#include "engine_settings.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -83,7 +82,8 @@ public:
     QCoro::Task<void> disconnectWindows();
 
     /// Cancels the usage timer when one runs, ends the core by its image name ("taskkill") and clears the
-    /// Windows proxy; completes after the last clearing command.
+    /// Windows proxy, where the providers' engine settings say; completes after the last clearing command.
+    /// Once the providers are gone (the application is ending) it only cancels the timer.
     QCoro::Task<void> killXray();
 
     /// Whether a usage timer runs (at most one does).
@@ -116,9 +116,6 @@ private:
     /// the tester could not be started (the delay stays as it was).
     QCoro::Task<bool> measureLastPing(QString link, QString logLabel);
     void startUsageTimer();
-    /// Where the client's own child processes (taskkill, the clearing commands) are found.
-    EngineSettings childSettings() const;
-
     AppContext& m_context;
     HomePublicIp& m_publicIp;
     HomeTraffic& m_traffic;
