@@ -6,9 +6,15 @@ EngineSettings EngineSettings::forRunningApplication() {
     EngineSettings settings;
     settings.applicationFolder = QCoreApplication::applicationDirPath();
     settings.environment = QProcessEnvironment::systemEnvironment();
-    static const auto systemProxy = std::make_shared<pelmora::SystemProxyQueue>();
-    static const auto coreKills = std::make_shared<zelvan::InFlight>();
-    settings.systemProxy = systemProxy;
-    settings.coreKills = coreKills;
     return settings;
+}
+
+std::shared_ptr<pelmora::SystemProxyQueue> EngineSettings::processSystemProxy() {
+    static const auto queue = std::make_shared<pelmora::SystemProxyQueue>();
+    return queue;
+}
+
+std::shared_ptr<zelvan::InFlight> EngineSettings::processCoreKills() {
+    static const auto kills = std::make_shared<zelvan::InFlight>();
+    return kills;
 }

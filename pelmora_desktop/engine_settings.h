@@ -23,17 +23,22 @@ struct EngineSettings {
     std::chrono::milliseconds statusPeriod{std::chrono::seconds(1)};
     /// How long any outside program the engine or the client waits for may run before it is ended.
     std::chrono::milliseconds commandLimit{std::chrono::seconds(10)};
-    /// The one owner of the Windows proxy settings: every copy of these settings shares it, so that the
-    /// sequences of every engine and of the client's own clearing run in the order they were asked for.
-    std::shared_ptr<pelmora::SystemProxyQueue> systemProxy = std::make_shared<pelmora::SystemProxyQueue>();
+    /// The one owner of the Windows proxy settings, so that the sequences of every engine and of the
+    /// client's own clearing run in the order they were asked for. The machine has one set of settings, so
+    /// every settings object made in this process shares the process's one queue: a second queue would let
+    /// two owners write the same settings side by side. Only a test that fakes a machine of its own gives
+    /// that machine a queue of its own, and hands copies of one settings object to everything on it.
+    std::shared_ptr<pelmora::SystemProxyQueue> systemProxy = processSystemProxy();
     /// The endings of the core by its image name ("taskkill") under way: a core start waits for them, or
-    /// they would end the new core.
-    std::shared_ptr<zelvan::InFlight> coreKills = std::make_shared<zelvan::InFlight>();
+    /// they would end the new core. One for the process too, since a taskkill reaches every core by name.
+    std::shared_ptr<zelvan::InFlight> coreKills = processCoreKills();
     /// Creates the core's process and completes once it exists; empty means pelmora::startChild. Tests put a
     /// slow start here to reach the moments between a core's creation and its start's next step.
     std::function<QCoro::Task<void>(QProcess& process, QString program, QStringList arguments)> startCore;
 
-    /// The folder of the running executable, this process's environment, one second, and the process's
-    /// one proxy queue and core endings, whoever asks.
+    /// The folder of the running executable, this process's environment and one second.
     static EngineSettings forRunningApplication();
+
+    static std::shared_ptr<pelmora::SystemProxyQueue> processSystemProxy();
+    static std::shared_ptr<zelvan::InFlight> processCoreKills();
 };

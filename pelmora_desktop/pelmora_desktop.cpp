@@ -265,9 +265,9 @@ QCoro::Task<void> PelmoraDesktop::_startStatusTimer() {
 }
 
 QCoro::Task<void> PelmoraDesktop::_setWindowsSystemProxy(QString proxy) {
-    pelmora::SystemProxyQueue::Ticket place = m_settings.systemProxy->reserve();
+    pelmora::SystemProxyQueue::Ticket place = m_settings.systemProxy->reserve(proxy);
     const pelmora::CommandRun how{m_settings.environment, m_settings.commandLimit,
                                   pelmora::MissingTool::endsSequence};
-    auto running = pelmora::SystemProxyQueue::run(std::move(place), pelmora::systemProxyCommands(proxy), how);
+    auto running = pelmora::SystemProxyQueue::run(std::move(place), how);
     co_await std::move(running);
 }

@@ -11,18 +11,18 @@ namespace pelmora {
 
 namespace {
 
-// Marks the one command in flight for as long as it runs, however its run ends.
-class CommandInFlight {
+// Marks the one sequence that runs commands for as long as it does, however its run ends.
+class SequenceRunning {
 public:
-    CommandInFlight(bool& running, zelvan::Waiters& ended) : m_running(running), m_ended(ended) {
+    SequenceRunning(bool& running, zelvan::Waiters& ended) : m_running(running), m_ended(ended) {
         m_running = true;
     }
-    ~CommandInFlight() {
+    ~SequenceRunning() {
         m_running = false;
         m_ended.wakeAll();
     }
-    CommandInFlight(const CommandInFlight&) = delete;
-    CommandInFlight& operator=(const CommandInFlight&) = delete;
+    SequenceRunning(const SequenceRunning&) = delete;
+    SequenceRunning& operator=(const SequenceRunning&) = delete;
 
 private:
     bool& m_running;
@@ -35,23 +35,30 @@ QString describe(const ProxyCommand& command) {
 
 } // namespace
 
-SystemProxyQueue::Ticket::Ticket(std::shared_ptr<SystemProxyQueue> queue, std::uint64_t place,
+SystemProxyQueue::Ticket::Ticket(std::shared_ptr<SystemProxyQueue> queue, std::uint64_t place, QString proxy,
                                  zelvan::InFlight::Token underWay)
-    : m_queue(std::move(queue)), m_place(place), m_underWay(std::move(underWay)) {}
+    : m_queue(std::move(queue)), m_place(place), m_proxy(std::move(proxy)), m_underWay(std::move(underWay)) {}
 
 SystemProxyQueue::SystemProxyQueue() : m_underWay(std::make_shared<zelvan::InFlight>()) {}
 
-SystemProxyQueue::Ticket SystemProxyQueue::reserve() {
-    return Ticket(shared_from_this(), ++m_newest, m_underWay->enter());
+SystemProxyQueue::Ticket SystemProxyQueue::reserve(const QString& proxy) {
+    if (m_newestProxy != proxy) {
+        ++m_newest;
+        m_newestProxy = proxy;
+    }
+    return Ticket(shared_from_this(), m_newest, proxy, m_underWay->enter());
 }
 
-QCoro::Task<void> SystemProxyQueue::run(Ticket ticket, std::vector<ProxyCommand> commands, CommandRun how) {
+QCoro::Task<void> SystemProxyQueue::run(Ticket ticket, CommandRun how) {
     SystemProxyQueue& queue = *ticket.m_queue;
-    for (const ProxyCommand& command : commands) {
-        // A superseded sequence may still have a command running; the newer one must not overtake it, or
-        // the older value could land last.
-        while (queue.m_commandRunning)
-            co_await queue.m_commandEnded.next();
+    // One sequence at a time: a superseded one may still have a command running, and the newer one must not
+    // overtake it, or the older value could land last; one for the same state runs after the other whole.
+    while (queue.m_sequenceRunning)
+        co_await queue.m_sequenceEnded.next();
+    if (!queue.isNewest(ticket))
+        co_return;
+    const SequenceRunning running(queue.m_sequenceRunning, queue.m_sequenceEnded);
+    for (const ProxyCommand& command : systemProxyCommands(ticket.m_proxy)) {
         if (!queue.isNewest(ticket))
             co_return;
         const QString program = findProgram(command.program, how.environment);
@@ -63,11 +70,10 @@ QCoro::Task<void> SystemProxyQueue::run(Ticket ticket, std::vector<ProxyCommand>
             qCWarning(lcSystemProxy).noquote() << missing;
             continue;
         }
-        const CommandInFlight inFlight(queue.m_commandRunning, queue.m_commandEnded);
         try {
-            auto running =
+            auto commandRun =
                 runToEndWithin(program, command.arguments, how.environment, KeptOutput::none, how.limit);
-            if (!co_await std::move(running))
+            if (!co_await std::move(commandRun))
                 qCWarning(lcSystemProxy).noquote()
                     << "ended after" << how.limit.count() << "ms without an end of its own:" << describe(command);
         } catch (const ProcessStartError& error) {

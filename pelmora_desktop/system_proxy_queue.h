@@ -6,10 +6,11 @@
 
 #include <QCoroTask>
 #include <QProcessEnvironment>
+#include <QString>
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <optional>
 
 namespace pelmora {
 
@@ -31,17 +32,22 @@ struct CommandRun {
 };
 
 /// The one owner of the machine's Windows proxy settings in this process. Every set and clear sequence,
-/// whoever asks for it, takes a place here in the order asked, and only the newest request runs commands,
-/// one command at a time: a sequence that a newer one supersedes stops before its next command, and the
-/// newer one begins once the command in flight has ended. So once the commands settle, the settings are
-/// what the last request asked for, however the requests overlapped.
+/// whoever asks for it, takes a place here in the order asked, and sequences run one at a time, only while
+/// their place is the newest: a request for another state supersedes every earlier one, which stops before
+/// its next command, and the newer sequence begins once the command in flight has ended. So once the
+/// commands settle, the settings are what the last request asked for, however the requests overlapped.
+///
+/// A request for the state that the newest place already asks for shares that place instead of taking a
+/// new one: it cuts off nothing, and runs its own sequence once the one before it has ended. So a clearing
+/// that must wait for something else first (ending the core) never holds back the clearings already asked
+/// for, while a connection made meanwhile still wins over it.
 ///
 /// Made with std::make_shared; tickets and running sequences keep it alive.
 class SystemProxyQueue : public std::enable_shared_from_this<SystemProxyQueue> {
 public:
-    /// A place in the queue, taken when a change is asked for. A caller that has something to do first
-    /// (ending the core) takes its place at once and runs its sequence afterwards, so that its request
-    /// keeps the order in which it was made. Counts as a request under way until it is dropped.
+    /// A place in the queue for one state, taken when the change is asked for. A caller that has something
+    /// to do first (ending the core) takes its place at once and runs its sequence afterwards, so that its
+    /// request keeps the order in which it was made. Counts as a request under way until it is dropped.
     class Ticket {
     public:
         Ticket(Ticket&&) noexcept = default;
@@ -49,24 +55,27 @@ public:
 
     private:
         friend class SystemProxyQueue;
-        Ticket(std::shared_ptr<SystemProxyQueue> queue, std::uint64_t place, zelvan::InFlight::Token underWay);
+        Ticket(std::shared_ptr<SystemProxyQueue> queue, std::uint64_t place, QString proxy,
+               zelvan::InFlight::Token underWay);
 
         std::shared_ptr<SystemProxyQueue> m_queue;
         std::uint64_t m_place = 0;
+        QString m_proxy;
         zelvan::InFlight::Token m_underWay;
     };
 
     SystemProxyQueue();
 
-    /// Takes the newest place: every request made before is superseded from now on.
-    Ticket reserve();
+    /// Takes a place for `proxy` (the empty text: the proxy cleared). Every earlier request for another
+    /// state is superseded from now on; earlier requests for this same state keep their place and share it.
+    Ticket reserve(const QString& proxy);
 
-    /// Runs `commands` in `ticket`'s place, each after the command in flight has ended, for as long as no
-    /// newer request exists. Completes after the last command, or as soon as it has been superseded.
+    /// Runs the set or clear sequence of `ticket`'s state once no other sequence runs, for as long as its
+    /// place is the newest. Completes after the last command, or as soon as it has been superseded.
     /// Outputs are dropped and exit codes ignored: a tool without the rights to change one setting must not
     /// keep the others from being written. A tool that cannot be started ends the run with
     /// ProcessStartError where `how` says so.
-    static QCoro::Task<void> run(Ticket ticket, std::vector<ProxyCommand> commands, CommandRun how);
+    static QCoro::Task<void> run(Ticket ticket, CommandRun how);
 
     /// Completes when no request is waiting or running (at once when none is).
     QCoro::Task<void> settled();
@@ -76,8 +85,10 @@ private:
     bool isNewest(const Ticket& ticket) const { return ticket.m_place == m_newest; }
 
     std::uint64_t m_newest = 0;
-    bool m_commandRunning = false;
-    zelvan::Waiters m_commandEnded;
+    /// The state that the newest place asks for; none before the first request.
+    std::optional<QString> m_newestProxy;
+    bool m_sequenceRunning = false;
+    zelvan::Waiters m_sequenceEnded;
     std::shared_ptr<zelvan::InFlight> m_underWay;
 };
 

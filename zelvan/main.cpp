@@ -80,6 +80,22 @@ void reportFirstFrames(QQuickWindow* window, FrameController* frame) {
     });
 }
 
+/// Runs `task` to its end once the event loop has returned, its events going on meanwhile. A failure is
+/// printed: the process is ending anyway.
+void finishAfterLoop(QCoro::Task<void> task) {
+    bool done = false;
+    [](QCoro::Task<void> running, bool& finished) -> QCoro::Task<void> {
+        try {
+            co_await std::move(running);
+        } catch (...) {
+            std::fprintf(stderr, "zelvan: %s\n", qPrintable(describeError(std::current_exception())));
+        }
+        finished = true;
+    }(std::move(task), done);
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 QCoro::Task<void> startUp(Client& client) {
     co_await initializeNotification(client.notifications);
 
@@ -173,6 +189,10 @@ int main(int argc, char** argv) {
     if (failed)
         return 1;
     const int status = QApplication::exec();
+    // A loop that ended without the quit sequence may leave a proxy request under way, such as the start-up's
+    // clearing when the window is closed before a home screen intercepts the close.
+    if (client.lifecycle)
+        finishAfterLoop(client.lifecycle->afterEventLoop());
     // The screens go first, then the services they used. After the quit sequence nothing here starts a
     // program: the screens' disposal is left to the sequence, and the engine is closed. Work still in flight
     // finds its screen or its services gone when it resumes below.
@@ -181,16 +201,6 @@ int main(int argc, char** argv) {
     client.staleConnection.reset();
     client.providers.reset();
     // The last settings writes reach the files while the event loop can still deliver their follow-ups.
-    bool closed = false;
-    [](bool& done) -> QCoro::Task<void> {
-        try {
-            co_await Pref::closeStore();
-        } catch (...) {
-            std::fprintf(stderr, "zelvan: %s\n", qPrintable(describeError(std::current_exception())));
-        }
-        done = true;
-    }(closed);
-    while (!closed)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    finishAfterLoop(Pref::closeStore());
     return status;
 }

@@ -153,38 +153,61 @@ QCoro::Task<void> AppLifecycle::endRun(std::chrono::milliseconds step) {
     QPointer<AppLifecycle> self(this);
     QElapsedTimer started;
     started.start();
-    // The client's own connection first: a core still starting would otherwise outlive the quit. Closed, the
-    // engine starts nothing any more, nor does one first made from now on (a row tap, the automatic choice).
-    if (m_providers) {
-        auto closing = m_providers->closeEngine();
-        co_await std::move(closing);
-        if (!self)
-            co_return;
-    }
+    // The client's own connection first: a core still starting would otherwise outlive the quit.
+    auto closing = closeEngine();
+    co_await std::move(closing);
+    if (!self)
+        co_return;
+    // Its clearing and every later one share one place in the proxy queue, so none cuts another off.
     detached(m_exitEngine->stopV2Ray());
     auto firstStep = sleep(step);
     co_await std::move(firstStep);
     if (!self)
         co_return;
-    detached(killXray()); // its clearing takes its place in the queue at once
+    detached(killXray()); // its clearing takes its place at once, and waits for its taskkill alone
     auto secondStep = sleep(step);
     co_await std::move(secondStep);
     if (!self)
         co_return;
-    // Every clearing, the screens' own included, goes through the one queue: a sequence cut off half-way
-    // by the process's end would leave the machine pointing at a core that no longer runs.
     const auto left =
         std::max(std::chrono::milliseconds(0), m_timings.limit - std::chrono::milliseconds(started.elapsed()));
-    auto waiting = waitAtMost(m_engineSettings.systemProxy->settled(), left);
-    const bool finished = co_await std::move(waiting);
+    auto settling = letProxySettle(left);
+    co_await std::move(settling);
     if (!self)
         co_return;
-    if (!finished)
-        qCWarning(lcLifecycle) << "the proxy clearing commands did not finish in time";
     m_runEnded = true;
     if (m_processExit)
         m_processExit->exit(0);
     emit runEnded();
+}
+
+QCoro::Task<void> AppLifecycle::afterEventLoop() {
+    if (m_runEnded)
+        co_return;
+    QPointer<AppLifecycle> self(this);
+    auto closing = closeEngine();
+    co_await std::move(closing);
+    if (!self)
+        co_return;
+    auto settling = letProxySettle(m_engineSettings.commandLimit);
+    co_await std::move(settling);
+}
+
+QCoro::Task<void> AppLifecycle::closeEngine() {
+    // Closed, the engine starts nothing any more, nor does one first made from now on (a row tap, the
+    // automatic choice).
+    if (m_providers) {
+        auto closing = m_providers->closeEngine();
+        co_await std::move(closing);
+    }
+}
+
+QCoro::Task<void> AppLifecycle::letProxySettle(std::chrono::milliseconds limit) {
+    // Every clearing, the screens' own included, goes through the one queue: a sequence cut off half-way
+    // by the process's end would leave the machine pointing at a core that no longer runs.
+    auto waiting = waitAtMost(m_engineSettings.systemProxy->settled(), limit);
+    if (!co_await std::move(waiting))
+        qCWarning(lcLifecycle) << "the proxy commands did not finish in time";
 }
 
 } // namespace zelvan

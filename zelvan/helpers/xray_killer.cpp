@@ -1,7 +1,6 @@
 #include "helpers/xray_killer.h"
 
 #include "child_process.h"
-#include "system_proxy_commands.h"
 #include "system_proxy_queue.h"
 
 #include <QDir>
@@ -41,14 +40,14 @@ QCoro::Task<void> runTaskkill(EngineSettings settings) {
 } // namespace
 
 QCoro::Task<void> endCoreAndClearProxy(EngineSettings settings) {
-    pelmora::SystemProxyQueue::Ticket place = settings.systemProxy->reserve();
+    pelmora::SystemProxyQueue::Ticket place = settings.systemProxy->reserve(QString());
     {
         const InFlight::Token killing = settings.coreKills->enter();
         auto killed = runTaskkill(settings);
         co_await std::move(killed);
     }
     const pelmora::CommandRun how{settings.environment, settings.commandLimit, pelmora::MissingTool::isSkipped};
-    auto clearing = pelmora::SystemProxyQueue::run(std::move(place), pelmora::clearSystemProxyCommands(), how);
+    auto clearing = pelmora::SystemProxyQueue::run(std::move(place), how);
     co_await std::move(clearing);
 }
 

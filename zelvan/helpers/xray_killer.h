@@ -11,8 +11,9 @@ namespace zelvan {
 /// sequence), each waited for before the next. Completes after the last command.
 ///
 /// The clearing takes its place in the process's proxy queue at the call, before the taskkill: a set asked
-/// for meanwhile (a connection made while the taskkill runs) comes after it and wins. Outputs and exit codes
-/// are not read, every program is ended after the settings' command limit, and unlike the engine's run a
+/// for meanwhile (a connection made while the taskkill runs) comes after it and wins, while the clearings
+/// already asked for share its place and go on, so that none of them waits for the taskkill. Outputs and exit
+/// codes are not read, every program is ended after the settings' command limit, and unlike the engine's run a
 /// tool that cannot be started is logged and the next command still runs. A core start waits for the
 /// taskkill, which would end it.
 QCoro::Task<void> endCoreAndClearProxy(EngineSettings settings);

@@ -2,6 +2,7 @@
 
 #include "child_process.h"
 #include "fake_programs.h"
+#include "isolated_engine.h"
 #include "pelmora_desktop.h"
 
 #include <QFile>
@@ -24,15 +25,7 @@ namespace enginetest {
 
 using namespace std::chrono_literals;
 
-/// Settings that point an engine at fake programs, with a short status period.
-inline EngineSettings settingsFor(const testsupport::FakePrograms& fakes,
-                                  std::chrono::milliseconds statusPeriod = 50ms) {
-    EngineSettings settings;
-    settings.applicationFolder = fakes.applicationFolder();
-    settings.environment = fakes.environment();
-    settings.statusPeriod = statusPeriod;
-    return settings;
-}
+using testsupport::engineOn;
 
 /// A core stand-in that writes its process id where the test can find it and then stays up.
 inline const QString longRunningCore = QStringLiteral("echo $$ > \"$FAKE_STATE/xray.pid\"\nexec sleep 60");
@@ -70,7 +63,7 @@ inline std::unique_ptr<PelmoraDesktop> makeEngine(const testsupport::FakeProgram
                                                 received.statuses.push_back(status);
                                                 received.statusAddresses.push_back(&status);
                                             },
-                                            settingsFor(fakes, statusPeriod));
+                                            engineOn(fakes, statusPeriod));
 }
 
 /// Holds every core start at the moment right after its process was created, until the test opens it: the

@@ -50,7 +50,7 @@ protected:
 
     FakePrograms m_fakes;
     testsupport::FakeWindowsSettings m_windows{m_fakes};
-    EngineSettings m_settings = settingsFor(m_fakes);
+    EngineSettings m_settings = engineOn(m_fakes);
     Received m_received;
     std::shared_ptr<StartGate> m_gate = std::make_shared<StartGate>();
     std::unique_ptr<PelmoraDesktop> m_engine = makeGatedEngine(m_settings, m_received, m_gate);

@@ -3,9 +3,11 @@
 #include "engine_fixture.h"
 #include "fake_windows_settings.h"
 #include "run_task.h"
+#include "system_proxy_queue.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace enginetest;
 using testsupport::FakePrograms;
@@ -110,7 +112,16 @@ TEST_F(SystemProxyTest, ClearingKeepsTheProxyServerValue) {
 
 namespace {
 
-enum class Request { set, clear, exitEngineClears, waitForALandedCommand };
+enum class Request {
+    set,
+    clear,
+    exitEngineClears,
+    waitForALandedCommand,
+    /// A clearing takes its place and waits for something else first, as killXray's does for its taskkill.
+    clearingTakesItsPlace,
+    /// That clearing runs.
+    clearingRuns,
+};
 
 struct OverlapCase {
     const char* description;
@@ -129,11 +140,13 @@ class OverlappingRequests : public ::testing::TestWithParam<OverlapCase> {};
 TEST_P(OverlappingRequests, EndAsTheLastRequestAskedOnceTheCommandsSettle) {
     FakePrograms fakes;
     testsupport::FakeWindowsSettings windows(fakes, 0.15);
-    const EngineSettings settings = settingsFor(fakes);
+    const EngineSettings settings = engineOn(fakes);
     Received received;
     // The client's engine and the exit-only one share the queue, as every copy of the settings does.
     PelmoraDesktop client([](const QString&) {}, [](const V2rayStatus&) {}, settings);
     PelmoraDesktop exitOnly([](const QString&) {}, [](const V2rayStatus&) {}, settings);
+    std::optional<pelmora::SystemProxyQueue::Ticket> waitingClearing;
+    std::optional<QCoro::Task<void>> clearing;
     for (const Request request : GetParam().requests) {
         switch (request) {
         case Request::set:
@@ -148,8 +161,18 @@ TEST_P(OverlappingRequests, EndAsTheLastRequestAskedOnceTheCommandsSettle) {
         case Request::waitForALandedCommand:
             ASSERT_TRUE(spinUntil([&] { return windows.endedRuns() >= 1; }));
             break;
+        case Request::clearingTakesItsPlace:
+            waitingClearing = settings.systemProxy->reserve(QString());
+            break;
+        case Request::clearingRuns:
+            clearing = pelmora::SystemProxyQueue::run(
+                std::move(*waitingClearing),
+                {settings.environment, settings.commandLimit, pelmora::MissingTool::isSkipped});
+            break;
         }
     }
+    if (clearing)
+        runTask(std::move(*clearing));
     runTask(settings.systemProxy->settled());
     EXPECT_EQ(windows.proxy(), GetParam().settled);
     if (GetParam().runs >= 0) {
@@ -174,14 +197,48 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{"a disconnect after the first setting landed",
                     {Request::set, Request::waitForALandedCommand, Request::clear},
                     "cleared",
-                    -1}),
+                    -1},
+        // Requests for the state that the newest one asks for cut nothing off: each runs whole in turn.
+        OverlapCase{
+            "a second clearing while one runs", {Request::clear, Request::exitEngineClears}, "cleared", 6 + 6},
+        OverlapCase{
+            "clearings before and after one that waits for its turn",
+            {Request::clear, Request::clearingTakesItsPlace, Request::exitEngineClears, Request::clearingRuns},
+            "cleared",
+            6 + 6 + 6},
+        OverlapCase{
+            "a connect while a clearing waits for its turn",
+            {Request::set, Request::clear, Request::clearingTakesItsPlace, Request::set, Request::clearingRuns},
+            "set to socks://127.0.0.1:10315",
+            1 + 7}),
     [](const ::testing::TestParamInfo<OverlapCase>& param) { return caseName(param.param.description); });
+
+// killXray's clearing takes its place before its taskkill, which may hang: the clearings asked for before
+// it must not stop for it.
+TEST(SystemProxyQueue, AClearingThatWaitsForItsTurnHoldsBackNoClearingUnderWay) {
+    FakePrograms fakes;
+    testsupport::FakeWindowsSettings windows(fakes, 0.15);
+    const EngineSettings settings = engineOn(fakes);
+    PelmoraDesktop engine([](const QString&) {}, [](const V2rayStatus&) {}, settings);
+    runTask(engine.setSystemProxy(proxy));
+    runTask(settings.systemProxy->settled());
+    runTask(engine.setSystemProxy(QString()));
+    std::optional waiting = settings.systemProxy->reserve(QString());
+
+    EXPECT_TRUE(spinUntil([&] { return windows.proxy() == "cleared" && windows.endedRuns() == 7 + 6; }))
+        << windows.proxy();
+    EXPECT_FALSE(settings.systemProxy->isSettled()) << "the waiting clearing still counts as under way";
+    runTask(pelmora::SystemProxyQueue::run(
+        std::move(*waiting), {settings.environment, settings.commandLimit, pelmora::MissingTool::isSkipped}));
+    EXPECT_EQ(windows.endedRuns(), 7 + 6 + 6) << "and then runs whole";
+    EXPECT_TRUE(settings.systemProxy->isSettled());
+}
 
 TEST(SystemProxyLimits, ACommandPastTheLimitIsEndedAndItsSequenceGoesOn) {
     FakePrograms fakes;
     testsupport::FakeWindowsSettings windows(fakes);
     fakes.addTool(QStringLiteral("netsh"), QStringLiteral("echo $$ > \"$FAKE_STATE/netsh.pid\"\nexec sleep 600"));
-    EngineSettings settings = settingsFor(fakes);
+    EngineSettings settings = engineOn(fakes);
     settings.commandLimit = 2s; // far past a run of the other tools, even on a loaded machine
     Received received;
     PelmoraDesktop engine([](const QString&) {}, [](const V2rayStatus&) {}, settings);

@@ -58,6 +58,8 @@ EngineSettings ConnectionRoad::settings(std::chrono::milliseconds statusPeriod) 
         QStringLiteral("ZELVAN_XRAY_PORT_MOVES"),
         QStringLiteral("10315:%1,6460:%2,8194:%3").arg(m_mixedPort).arg(m_dnsPort).arg(m_statisticsPort));
     settings.statusPeriod = statusPeriod;
+    settings.systemProxy = m_systemProxy;
+    settings.coreKills = m_coreKills;
     return settings;
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace roadtest {
@@ -18,7 +19,8 @@ class ConnectionRoad {
 public:
     ConnectionRoad();
 
-    /// Settings for an engine that runs this road, polling every `statusPeriod`.
+    /// Settings for an engine that runs this road, polling every `statusPeriod`. The road is a machine of its
+    /// own: every engine on it shares the road's one proxy queue and count of core endings.
     EngineSettings settings(std::chrono::milliseconds statusPeriod) const;
 
     quint16 mixedPort() const { return m_mixedPort; }
@@ -36,6 +38,8 @@ private:
     quint16 m_mixedPort = 0;
     quint16 m_dnsPort = 0;
     quint16 m_statisticsPort = 0;
+    std::shared_ptr<pelmora::SystemProxyQueue> m_systemProxy = std::make_shared<pelmora::SystemProxyQueue>();
+    std::shared_ptr<zelvan::InFlight> m_coreKills = std::make_shared<zelvan::InFlight>();
 };
 
 /// Whether the process is gone (or only waits to be reaped).

@@ -4,10 +4,12 @@
 #include "app/app_lifecycle.h"
 #include "app/frame_controller.h"
 #include "app/screen_state.h"
+#include "app/stale_connection.h"
 #include "async/detached.h"
 #include "engine_fixture.h"
 #include "fake_programs.h"
 #include "fake_windows_settings.h"
+#include "isolated_engine.h"
 #include "platform/process_exit.h"
 #include "platform/session_end.h"
 #include "providers/state_providers.h"
@@ -17,6 +19,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -123,7 +126,7 @@ protected:
 
     FakePrograms fakes;
     /// What the lifecycle and the providers of a test use; copies share the one proxy queue, as in main.
-    EngineSettings engine = enginetest::settingsFor(fakes);
+    EngineSettings engine = testsupport::engineOn(fakes);
     FakeWindow window;
     FakeTray tray;
     zelvan::FrameController frame{false, 50ms};
@@ -323,6 +326,128 @@ TEST_F(LifecycleTest, TheSessionsEndReturnsAtTheLimitWhenACommandHangs) {
     EXPECT_GE(exit.clock.elapsed(), 1400);
 }
 
+enum class Ending { quit, sessionEnd };
+
+class EndingWithAHungTaskkill : public LifecycleTest, public testing::WithParamInterface<Ending> {
+protected:
+    /// The process id of the one taskkill, once it has started.
+    std::optional<qint64> taskkillPid() const {
+        QFile file(fakes.stateFile(QStringLiteral("taskkill.pid")));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        bool read = false;
+        const qint64 pid = file.readAll().trimmed().toLongLong(&read);
+        return read ? std::optional(pid) : std::nullopt;
+    }
+};
+
+// Connected through the providers' engine, with the lifecycle given the providers' own settings as main
+// gives them: one proxy queue. The proxy tools take 150 ms, so one clearing sequence outlasts the quit's
+// step, and taskkill never ends on its own; both limits are equal, as in the client.
+TEST_P(EndingWithAHungTaskkill, LeavesTheProxyOffBeforeTheProcessEndsWithoutWaitingForTheTaskkill) {
+    testsupport::FakeWindowsSettings windows(fakes, 0.15);
+    fakes.addTool(QStringLiteral("taskkill"), QStringLiteral("echo $$ > \"$FAKE_STATE/taskkill.pid\"\n"
+                                                             "exec sleep 3600"));
+    fakes.addApplicationProgram(QStringLiteral("xray"), enginetest::longRunningCore);
+    fakes.addApplicationProgram(QStringLiteral("tallyvex"));
+    constexpr auto limit = 8s; // several clearing sequences, even on a loaded machine
+    engine.commandLimit = limit;
+    zelvan::StateProviders providers{engine};
+    auto lifecycle = make(200ms, limit);
+    lifecycle->setProviders(&providers);
+    testsupport::runTask(providers.v2ray().startV2Ray(QStringLiteral("{}")));
+    testsupport::runTask(engine.systemProxy->settled());
+    ASSERT_EQ(windows.proxy(), "set to socks://127.0.0.1:10315");
+
+    // The first moment the settings are off: the taskkill must still be hanging then.
+    std::optional<bool> taskkillHungWhenCleared;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (taskkillHungWhenCleared || windows.proxy() != "cleared")
+            return;
+        const std::optional<qint64> pid = taskkillPid();
+        taskkillHungWhenCleared = pid && enginetest::processExists(*pid);
+    });
+    watch.start(10ms);
+    std::string proxyAtExit;
+    exit.onExit = [&] {
+        proxyAtExit = windows.proxy();
+    };
+    if (GetParam() == Ending::quit)
+        zelvan::detached(lifecycle->quit());
+    else
+        lifecycle->endSessionNow(); // returns once the run has ended
+    ASSERT_TRUE(spinUntil([this] { return !exit.codes.empty(); }, 60s));
+
+    EXPECT_EQ(proxyAtExit, "cleared") << "all seven settings, as the process ends";
+    EXPECT_EQ(taskkillHungWhenCleared, std::optional(true)) << "no clearing waited for the taskkill";
+    const std::optional<qint64> pid = taskkillPid();
+    ASSERT_TRUE(pid);
+    EXPECT_TRUE(spinUntil([&] { return !enginetest::processExists(*pid); })) << "ended at its limit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, EndingWithAHungTaskkill, testing::Values(Ending::quit, Ending::sessionEnd),
+                         [](const testing::TestParamInfo<Ending>& info) {
+                             return info.param == Ending::quit ? "Quit" : "SessionEnd";
+                         });
+
+// The loop ends without the quit sequence when the window is closed before a home screen intercepts the
+// close: here while the start-up clears a connected flag that a crash left on.
+class LoopEndTest : public LifecycleTest {
+protected:
+    /// The client as main makes it, its start-up clearing under way.
+    void startUpWithAStaleFlag() {
+        settings.presetFlag(QStringLiteral("isConnectWin"), true);
+        providers = std::make_unique<zelvan::StateProviders>(engine);
+        lifecycle = make(1s, 10s);
+        lifecycle->setProviders(providers.get());
+        startUp = std::make_unique<zelvan::StaleConnection>(settings.settings(), *providers);
+        startUp->clearAtStartUp();
+    }
+
+    testsupport::RecordingSettings settings;
+    std::unique_ptr<zelvan::StateProviders> providers;
+    std::unique_ptr<AppLifecycle> lifecycle;
+    std::unique_ptr<zelvan::StaleConnection> startUp;
+};
+
+TEST_F(LoopEndTest, WithoutTheQuitTheStartUpClearingFinishesFirst) {
+    testsupport::FakeWindowsSettings windows(fakes, 0.15);
+    startUpWithAStaleFlag();
+    ASSERT_TRUE(spinUntil([this] { return !fakes.callsOf(QStringLiteral("taskkill")).empty(); }));
+
+    testsupport::runTask(lifecycle->afterEventLoop());
+    EXPECT_EQ(windows.proxy(), "cleared");
+    EXPECT_EQ(windows.endedRuns(), static_cast<int>(proxyToolRuns())) << "no command was still running";
+    EXPECT_TRUE(exit.codes.empty()) << "the loop has ended already";
+}
+
+TEST_F(LoopEndTest, WaitsForTheProxyAtMostOneCommandLimit) {
+    // Three of the clearing's commands hang, each until it is ended at the limit.
+    testsupport::FakeWindowsSettings windows(fakes);
+    windows.hold(QStringLiteral("reg"));
+    windows.hold(QStringLiteral("powershell"));
+    engine.commandLimit = 1500ms;
+    startUpWithAStaleFlag();
+
+    testsupport::runTask(lifecycle->afterEventLoop());
+    EXPECT_FALSE(engine.systemProxy->isSettled()) << "it gave up at the limit";
+    windows.release();
+    testsupport::runTask(engine.systemProxy->settled());
+}
+
+TEST_F(LifecycleTest, AfterTheQuitTheEndOfTheLoopStartsNothingMore) {
+    zelvan::StateProviders providers{engine};
+    auto lifecycle = make(50ms, 10s);
+    lifecycle->setProviders(&providers);
+    testsupport::runTask(lifecycle->quit());
+    ASSERT_EQ(exit.codes, std::vector<int>{0});
+    const std::size_t callsAtExit = fakes.calls().size();
+    testsupport::runTask(lifecycle->afterEventLoop());
+    testsupport::spinFor(200ms);
+    EXPECT_EQ(fakes.calls().size(), callsAtExit);
+}
+
 TEST_F(LifecycleTest, AnEngineFirstMadeDuringTheQuitIsClosedFromBirth) {
     fakes.addApplicationProgram(QStringLiteral("xray"), QStringLiteral("exec sleep 60"));
     fakes.addApplicationProgram(QStringLiteral("tallyvex"));
@@ -340,7 +465,7 @@ TEST_F(LifecycleTest, AnEngineFirstMadeDuringTheQuitIsClosedFromBirth) {
 
 TEST_F(LifecycleTest, QuitGoesOnPastAMissingTool) {
     FakePrograms bare; // no Windows tools at all
-    AppLifecycle lifecycle(&window, &tray, &frame, &exit, enginetest::settingsFor(bare));
+    AppLifecycle lifecycle(&window, &tray, &frame, &exit, testsupport::engineOn(bare));
     lifecycle.setTimings({50ms, 5s});
     testsupport::runTask(lifecycle.quit(), 10s);
     EXPECT_EQ(exit.codes, std::vector<int>{0});

@@ -9,6 +9,7 @@
 #include "fake_programs.h"
 #include "fake_windows_settings.h"
 #include "http_server.h"
+#include "isolated_engine.h"
 #include "pelmora_desktop.h"
 #include "providers/state_providers.h"
 #include "recording_settings.h"
@@ -31,19 +32,12 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::engineOn;
 using testsupport::FakePrograms;
 using zelvan::HomeConnection;
 
 const QString kLink = QStringLiteral("vless://id@127.0.0.1:9?type=tcp#server");
 const std::string kFailedServer = "toast error: سرور متصل نشد لطفا سرور دیگری انتخاب کنید";
-
-EngineSettings settingsFor(const FakePrograms& fakes) {
-    EngineSettings settings;
-    settings.applicationFolder = fakes.applicationFolder();
-    settings.environment = fakes.environment();
-    settings.statusPeriod = 50ms;
-    return settings;
-}
 
 /// A signed-in, usable account with a chosen server, the Windows tools and a core that stays up.
 class HomeConnectionTest : public ::testing::Test {
@@ -117,7 +111,7 @@ protected:
     testsupport::FakeBackend backend;
     zelvan::BackendRepository api{backend.baseUrl()};
     testsupport::RecordingSettings settings{events};
-    zelvan::StateProviders providers{settingsFor(fakes)};
+    zelvan::StateProviders providers{engineOn(fakes)};
     zelvan::StaleConnection stale{settings.settings(), providers};
     zelvan::AppContext context{zelvan::AppServices{.settings = &settings.settings(),
                                                    .backend = &api,
@@ -313,7 +307,7 @@ TEST_F(HomeConnectionTest, ThePartBelowAMegabyteGoesToTheNextReport) {
 
 TEST_F(HomeConnectionTest, DisconnectCompletesWithMissingToolsAndRemovesTheOverlay) {
     FakePrograms bare; // no Windows tools on PATH at all
-    zelvan::StateProviders bareProviders{settingsFor(bare)};
+    zelvan::StateProviders bareProviders{engineOn(bare)};
     zelvan::AppContext bareContext{zelvan::AppServices{
         .settings = &settings.settings(), .providers = &bareProviders, .ipServiceHttp = backend.baseUrl()}};
     zelvan::HomePublicIp bareIp{bareContext};
@@ -487,7 +481,7 @@ TEST_F(HomeConnectionTest, AFlagLeftOnByACrashIsClearedAtStartUpAfterTheProxy) {
         // The last command waits until the test has looked at the flag.
         tools.addTool(QStringLiteral("powershell"),
                       QStringLiteral("while [ ! -e \"$FAKE_STATE/release\" ]; do sleep 0.02; done"));
-        zelvan::StateProviders isolated{settingsFor(tools)};
+        zelvan::StateProviders isolated{engineOn(tools)};
         zelvan::StaleConnection startUp{settings.settings(), isolated};
         settings.presetFlag(QStringLiteral("isConnectWin"), row.storedFlag);
         startUp.clearAtStartUp();
@@ -610,7 +604,7 @@ TEST_F(HomeConnectionTest, AHungTaskkillIsEndedAtTheLimitAndTheClearingGoesOn) {
     testsupport::FakeWindowsSettings windows(tools);
     tools.addTool(QStringLiteral("taskkill"),
                   QStringLiteral("echo $$ > \"$FAKE_STATE/taskkill.pid\"\nexec sleep 600"));
-    EngineSettings limited = settingsFor(tools);
+    EngineSettings limited = engineOn(tools);
     limited.commandLimit = 2s; // far past a run of the other tools, even on a loaded machine
     zelvan::StateProviders limitedProviders{limited};
     zelvan::AppContext limitedContext{

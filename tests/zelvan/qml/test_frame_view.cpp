@@ -3,6 +3,7 @@
 #include "app/frame_controller.h"
 #include "app/screen_state.h"
 #include "fake_programs.h"
+#include "isolated_engine.h"
 #include "platform/process_exit.h"
 #include "platform/quick_window_manager.h"
 #include "qml_harness.h"
@@ -36,14 +37,6 @@ public:
     void exit(int code) override { codes.push_back(code); }
     std::vector<int> codes;
 };
-
-/// Proxy tools and core of a folder of their own, so that a quit sequence ends nothing real.
-EngineSettings isolatedEngine(const testsupport::FakePrograms& programs) {
-    EngineSettings engine;
-    engine.applicationFolder = programs.applicationFolder();
-    engine.environment = programs.environment();
-    return engine;
-}
 
 std::string sizeName(const ::testing::TestParamInfo<QSize>& info) {
     return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
@@ -95,7 +88,8 @@ protected:
     RecordingExit exit;
     zelvan::QuickWindowManager windowManager;
     FrameController frame{false, 150ms};
-    zelvan::AppLifecycle lifecycle{&windowManager, nullptr, &frame, &exit, isolatedEngine(programs)};
+    zelvan::AppLifecycle lifecycle{&windowManager, nullptr, &frame, &exit,
+                                   testsupport::engineOn(programs, std::chrono::seconds(1))};
     testsupport::RecordingSettings settings;
     zelvan::AppContext context{{.settings = &settings.settings(), .frame = &frame, .lifecycle = &lifecycle}};
     ScreenState screen;

@@ -1,5 +1,6 @@
 #include "server_list_fixture.h"
 
+#include "isolated_engine.h"
 #include "screen_fixture.h"
 
 #include <QFile>
@@ -8,14 +9,6 @@
 namespace screentest {
 
 namespace {
-
-EngineSettings engineFor(const testsupport::FakePrograms& programs) {
-    EngineSettings engine;
-    engine.applicationFolder = programs.applicationFolder();
-    engine.environment = programs.environment();
-    engine.statusPeriod = std::chrono::milliseconds(50);
-    return engine;
-}
 
 // Answers with the stored delay for the link's remark; marks a run that starts while another runs.
 // A tester told to hang leaves its process id in "hung" and never answers.
@@ -43,7 +36,7 @@ std::string testLink(const std::string& remark) {
 }
 
 ServerListFixture::ServerListFixture()
-    : providers(engineFor(programs)),
+    : providers(testsupport::engineOn(programs)),
       context(zelvan::AppServices{.settings = &settings.settings(), .backend = &api, .providers = &providers}) {
     programs.addApplicationProgram(QStringLiteral("xray-knife"), kTester);
     programs.addApplicationProgram(QStringLiteral("tallyvex"));
