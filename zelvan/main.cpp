@@ -189,14 +189,14 @@ int main(int argc, char** argv) {
     if (failed)
         return 1;
     const int status = QApplication::exec();
+    // The screens go first, so that none moves on while the process is ending, then the services they used.
+    // After the quit sequence nothing here starts a program: the screens' disposal is left to the sequence,
+    // and the engine is closed. Work still in flight finds its screen or its services gone when it resumes.
+    client.engine.reset();
     // A loop that ended without the quit sequence may leave a proxy request under way, such as the start-up's
     // clearing when the window is closed before a home screen intercepts the close.
     if (client.lifecycle)
         finishAfterLoop(client.lifecycle->afterEventLoop());
-    // The screens go first, then the services they used. After the quit sequence nothing here starts a
-    // program: the screens' disposal is left to the sequence, and the engine is closed. Work still in flight
-    // finds its screen or its services gone when it resumes below.
-    client.engine.reset();
     client.lifecycle.reset();
     client.staleConnection.reset();
     client.providers.reset();
