@@ -153,11 +153,14 @@ QCoro::Task<void> AppLifecycle::endRun(std::chrono::milliseconds step) {
     QPointer<AppLifecycle> self(this);
     QElapsedTimer started;
     started.start();
-    // The client's own connection first: a core still starting would otherwise outlive the quit.
-    auto closing = closeEngine();
-    co_await std::move(closing);
-    if (!self)
-        co_return;
+    // The client's own connection first: a core still starting would otherwise outlive the quit. Closed, the
+    // engine starts nothing any more, nor does one first made from now on (a row tap, the automatic choice).
+    if (m_providers) {
+        auto closing = m_providers->closeEngine();
+        co_await std::move(closing);
+        if (!self)
+            co_return;
+    }
     // Its clearing and every later one share one place in the proxy queue, so none cuts another off.
     detached(m_exitEngine->stopV2Ray());
     auto firstStep = sleep(step);
@@ -185,21 +188,16 @@ QCoro::Task<void> AppLifecycle::afterEventLoop() {
     if (m_runEnded)
         co_return;
     QPointer<AppLifecycle> self(this);
-    auto closing = closeEngine();
-    co_await std::move(closing);
-    if (!self)
-        co_return;
-    auto settling = letProxySettle(m_engineSettings.commandLimit);
-    co_await std::move(settling);
-}
-
-QCoro::Task<void> AppLifecycle::closeEngine() {
-    // Closed, the engine starts nothing any more, nor does one first made from now on (a row tap, the
-    // automatic choice).
-    if (m_providers) {
+    // The screens have gone, so nothing can start a connection any more; only one still held is stopped,
+    // since an idle engine's stop would run a clearing for nothing.
+    if (m_providers && m_providers->hasConnection()) {
         auto closing = m_providers->closeEngine();
         co_await std::move(closing);
+        if (!self)
+            co_return;
     }
+    auto settling = letProxySettle(m_engineSettings.commandLimit);
+    co_await std::move(settling);
 }
 
 QCoro::Task<void> AppLifecycle::letProxySettle(std::chrono::milliseconds limit) {

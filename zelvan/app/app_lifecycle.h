@@ -70,8 +70,9 @@ public:
     void endSessionNow();
     /// The event loop has ended. Unless the quit sequence ended it, which has waited already, the loop ended
     /// some other way (the window closed before a home screen intercepts the close, a failed start-up):
-    /// closes the engine and completes once the proxy queue has settled, at most one command limit later,
-    /// so that the process's end cuts off no request under way (the start-up's clearing of a stale flag).
+    /// stops a connection the engine still holds and completes once the proxy queue has settled, at most one
+    /// command limit later, so that the process's end cuts off no request under way (the start-up's clearing
+    /// of a stale flag).
     QCoro::Task<void> afterEventLoop();
     /// Whether the quit sequence has begun. The process ends without the screens' disposal then, so what
     /// would run at their end is left to the sequence.
@@ -97,7 +98,6 @@ private:
     QCoro::Task<void> closeRequested();
     QCoro::Task<void> killXray();
     QCoro::Task<void> endRun(std::chrono::milliseconds step);
-    QCoro::Task<void> closeEngine();
     /// Waits until the proxy queue has settled, at most `limit`.
     QCoro::Task<void> letProxySettle(std::chrono::milliseconds limit);
 

@@ -13,8 +13,12 @@ StateProviders::StateProviders(EngineSettings engineSettings, QObject* parent)
 StateProviders::~StateProviders() {
     // After the quit sequence the engine is closed and idle: the process is ending, and nothing may start
     // another clearing command that would be cut off half-way.
-    if (m_engine && m_engine->state() != EngineState::idle)
+    if (hasConnection())
         detached(m_engine->stopV2Ray());
+}
+
+bool StateProviders::hasConnection() const {
+    return m_engine && m_engine->state() != EngineState::idle;
 }
 
 PelmoraDesktop& StateProviders::v2ray() {

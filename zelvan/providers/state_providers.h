@@ -53,6 +53,8 @@ public:
     /// For the application's end: stops and closes the engine when it exists, and has any engine made
     /// later start nothing.
     QCoro::Task<void> closeEngine();
+    /// Whether the engine holds a connection, or one still starting, that a stop would end.
+    bool hasConnection() const;
     /// How many connections the engine has been asked to start in this run.
     std::uint64_t connectionStarts() const;
 

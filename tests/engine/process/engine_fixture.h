@@ -4,6 +4,7 @@
 #include "fake_programs.h"
 #include "isolated_engine.h"
 #include "pelmora_desktop.h"
+#include "run_task.h"
 
 #include <QFile>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <coroutine>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -39,6 +41,24 @@ inline void addWindowsTools(testsupport::FakePrograms& fakes) {
 /// Whether a process with this id still exists (a zombie counts until its parent reaps it).
 inline bool processExists(qint64 pid) {
     return QFile::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+/// The process id that a stand-in wrote into the file `name` of its state folder ("echo $$ > ..."), once
+/// it has written it whole.
+inline std::optional<qint64> writtenPid(const testsupport::FakePrograms& fakes, const QString& name) {
+    QFile file(fakes.stateFile(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    bool read = false;
+    const qint64 pid = file.readAll().trimmed().toLongLong(&read);
+    return read ? std::optional(pid) : std::nullopt;
+}
+
+/// The same, waiting until the stand-in has written it; none when it never does.
+inline std::optional<qint64> awaitPid(const testsupport::FakePrograms& fakes, const QString& name) {
+    std::optional<qint64> pid;
+    testsupport::spinUntil([&] { return (pid = writtenPid(fakes, name)).has_value(); });
+    return pid;
 }
 
 /// A readable case description as a test name: every character that is not a letter or digit becomes "_".

@@ -35,11 +35,9 @@ protected:
 
     // The id of the running core stand-in, once it has written it.
     qint64 corePid() {
-        const QString pidFile = m_fakes.stateFile(QStringLiteral("xray.pid"));
-        EXPECT_TRUE(spinUntil([&] { return QFile(pidFile).size() > 0; }));
-        QFile file(pidFile);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll().trimmed().toLongLong();
+        const std::optional<qint64> pid = awaitPid(m_fakes, QStringLiteral("xray.pid"));
+        EXPECT_TRUE(pid);
+        return pid.value_or(0);
     }
 
     FakePrograms m_fakes;

@@ -29,11 +29,9 @@ protected:
 
     // The id of the core that was started on `document`, once it has written it.
     qint64 corePid(const QString& document) {
-        const QString pidFile = m_fakes.stateFile(document + QStringLiteral(".pid"));
-        EXPECT_TRUE(spinUntil([&] { return QFile(pidFile).size() > 0; }));
-        QFile file(pidFile);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll().trimmed().toLongLong();
+        const std::optional<qint64> pid = awaitPid(m_fakes, document + QStringLiteral(".pid"));
+        EXPECT_TRUE(pid);
+        return pid.value_or(0);
     }
 
     std::vector<RecordedCall> setCommands() const {

@@ -297,10 +297,9 @@ TEST(StatusPoller, AReaderThatHangsIsEndedAtTheLimitAndTheTicksGoOn) {
     pelmora::StatusPoller poller(fakes.applicationFolder() + QStringLiteral("/tallyvex"), fakes.environment(),
                                  100ms, 2s, [samples](const V2rayStatus& sample) { samples->push_back(sample); });
     ASSERT_TRUE(spinUntil([&] { return !samples->empty(); }));
-    QFile pidFile(fakes.stateFile(QStringLiteral("hung.pid")));
-    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
-    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
-    EXPECT_TRUE(spinUntil([pid] { return !processExists(pid); })) << "the hung reader was ended";
+    const std::optional<qint64> pid = writtenPid(fakes, QStringLiteral("hung.pid"));
+    ASSERT_TRUE(pid);
+    EXPECT_TRUE(spinUntil([&] { return !processExists(*pid); })) << "the hung reader was ended";
     EXPECT_TRUE(poller.isActive());
     poller.cancel();
 }

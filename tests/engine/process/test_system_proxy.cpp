@@ -245,7 +245,7 @@ TEST(SystemProxyLimits, ACommandPastTheLimitIsEndedAndItsSequenceGoesOn) {
     runTask(engine.setSystemProxy(QString()));
     runTask(settings.systemProxy->settled());
     EXPECT_EQ(fakes.callsOf(QStringLiteral("powershell")).size(), 2u) << "the commands after the hung one ran";
-    QFile pidFile(fakes.stateFile(QStringLiteral("netsh.pid")));
-    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(spinUntil([pid = pidFile.readAll().trimmed().toLongLong()] { return !processExists(pid); }));
+    const std::optional<qint64> pid = writtenPid(fakes, QStringLiteral("netsh.pid"));
+    ASSERT_TRUE(pid);
+    EXPECT_TRUE(spinUntil([&] { return !processExists(*pid); }));
 }

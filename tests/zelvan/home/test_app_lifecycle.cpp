@@ -230,10 +230,9 @@ TEST_F(LifecycleTest, QuitDuringAConnectEndsItsCoreAndTheTeardownStartsNothing) 
     home->start();
     auto connecting = providers->v2ray().startV2Ray(QStringLiteral("{}"));
     ASSERT_TRUE(spinUntil([&] { return gate->waiting() == 1; }));
-    QFile pidFile(fakes.stateFile(QStringLiteral("xray.pid")));
-    ASSERT_TRUE(spinUntil([&] { return pidFile.size() > 0; }));
-    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
-    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+    const std::optional<qint64> corePid = enginetest::awaitPid(fakes, QStringLiteral("xray.pid"));
+    ASSERT_TRUE(corePid);
+    const qint64 pid = *corePid;
 
     zelvan::detached(lifecycle->quit());
     gate->open();
@@ -332,12 +331,7 @@ class EndingWithAHungTaskkill : public LifecycleTest, public testing::WithParamI
 protected:
     /// The process id of the one taskkill, once it has started.
     std::optional<qint64> taskkillPid() const {
-        QFile file(fakes.stateFile(QStringLiteral("taskkill.pid")));
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        bool read = false;
-        const qint64 pid = file.readAll().trimmed().toLongLong(&read);
-        return read ? std::optional(pid) : std::nullopt;
+        return enginetest::writtenPid(fakes, QStringLiteral("taskkill.pid"));
     }
 };
 
@@ -434,6 +428,31 @@ TEST_F(LoopEndTest, WaitsForTheProxyAtMostOneCommandLimit) {
     EXPECT_FALSE(engine.systemProxy->isSettled()) << "it gave up at the limit";
     windows.release();
     testsupport::runTask(engine.systemProxy->settled());
+}
+
+TEST_F(LifecycleTest, TheEndOfTheLoopStopsAConnectionButRunsNothingForAnIdleEngine) {
+    testsupport::FakeWindowsSettings windows(fakes);
+    fakes.addApplicationProgram(QStringLiteral("xray"), enginetest::longRunningCore);
+    fakes.addApplicationProgram(QStringLiteral("tallyvex"));
+    zelvan::StateProviders providers{engine};
+    auto lifecycle = make(1s, 10s);
+    lifecycle->setProviders(&providers);
+    // Connected, then disconnected: the sign-in screen after a sign-out.
+    testsupport::runTask(providers.v2ray().startV2Ray(QStringLiteral("{}")));
+    testsupport::runTask(providers.v2ray().stopV2Ray());
+    testsupport::runTask(engine.systemProxy->settled());
+    const std::size_t callsWhenIdle = fakes.calls().size();
+    testsupport::runTask(lifecycle->afterEventLoop());
+    EXPECT_EQ(fakes.calls().size(), callsWhenIdle) << "no clearing for an engine that holds nothing";
+
+    // Connected when the loop ends: the connection is stopped and its clearing finishes first.
+    QFile::remove(fakes.stateFile(QStringLiteral("xray.pid")));
+    testsupport::runTask(providers.v2ray().startV2Ray(QStringLiteral("{}")));
+    const std::optional<qint64> core = enginetest::awaitPid(fakes, QStringLiteral("xray.pid"));
+    ASSERT_TRUE(core);
+    testsupport::runTask(lifecycle->afterEventLoop());
+    EXPECT_EQ(windows.proxy(), "cleared");
+    EXPECT_TRUE(spinUntil([&] { return !enginetest::processExists(*core); }));
 }
 
 TEST_F(LifecycleTest, AfterTheQuitTheEndOfTheLoopStartsNothingMore) {
